@@ -1,0 +1,155 @@
+#include "datagen/DBLink.h"
+
+namespace bm {
+
+DBLink::DBLink() : connection(CDB::newDB(0)) {}
+
+DBLink::DBLink(CDB &source) : connection(CDB::newDB(source.dsType)) {
+  connection->Connect(source);
+}
+
+DBLink::~DBLink() = default;
+
+int DBLink::OpenFile(std::string_view path, int kind, bool readOnly) {
+  if (!connection)
+    connection = CDB::newDB(0);
+  CONN_INFO info;
+  info.kind = 1;
+  if (kind == 0) {
+    info.connectString = "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=";
+    info.connectString.append(path);
+    info.connectString += ";";
+    if (readOnly)
+      info.connectString += "ReadOnly=1;";
+  } else if (kind == 1) {
+    info.connectString =
+        "DRIVER={Microsoft Excel Driver (*.xls)};DriverID=278;DBQ=";
+    info.connectString.append(path);
+    info.connectString += ";";
+  }
+  int ok = CDB::isOK(connection->Open(info)) ? 1 : 0;
+  if (!ok)
+    error = connection->lastError;
+  return ok;
+}
+
+int DBLink::ConnectSource(std::string_view dataSource, std::string_view user,
+                          std::string_view password) {
+  if (!connection)
+    connection = CDB::newDB(0);
+  CONN_INFO info;
+  info.kind = 2;
+  info.dataSource.assign(dataSource);
+  info.user.assign(user);
+  info.password.assign(password);
+  return connection->Open(info);
+}
+
+void DBLink::Close() {
+  if (!connection)
+    return;
+  connection->Disconnect();
+  connection.reset();
+}
+
+int DBLink::QueryColumn(std::string_view sql, std::vector<std::string> *out) {
+  if (out)
+    out->clear();
+  if (!connection) {
+    error = "Not connected.";
+    return 1;
+  }
+  StmtHandle stmt = nullptr;
+  connection->AllocStmt(&stmt);
+  int s = connection->Execute(sql, stmt);
+  if (!CDB::isOK(s)) {
+    error = connection->lastError;
+  } else {
+    std::string value;
+    while (CDB::isOK(connection->Fetch(stmt))) {
+      s = connection->GetData(1, value, stmt);
+      if (CDB::isOK(s) && out)
+        out->push_back(value);
+    }
+  }
+  connection->FreeStmt(stmt);
+  return CDB::isOK(s) ? 0 : 1;
+}
+
+int DBLink::QueryTable(std::string_view sql,
+                       std::vector<std::vector<std::string>> &columns) {
+  if (!connection) {
+    error = "Not connected.";
+    return 1;
+  }
+  StmtHandle stmt = nullptr;
+  connection->AllocStmt(&stmt);
+  int s = connection->Execute(sql, stmt);
+  if (!CDB::isOK(s)) {
+    error = connection->lastError;
+  } else {
+    int count = 0;
+    connection->NumCols(&count, stmt);
+    size_t first = columns.size();
+    columns.resize(first + static_cast<size_t>(count < 0 ? 0 : count));
+    std::string value;
+    while (CDB::isOK(connection->Fetch(stmt))) {
+      for (int j = 1; j <= count; ++j) {
+        s = connection->GetData(j, value, stmt);
+        if (CDB::isOK(s))
+          columns[first + static_cast<size_t>(j - 1)].push_back(value);
+      }
+    }
+  }
+  connection->FreeStmt(stmt);
+  return CDB::isOK(s) ? 0 : 1;
+}
+
+std::string DBLink::SelectDistinctText(std::string_view table,
+                                       std::string_view column,
+                                       std::string_view condition) {
+  std::string sql = "select distinct ";
+  sql.append(column).append(" from ").append(table).append(" where ");
+  sql.append(column).append(" is not null");
+  if (!condition.empty())
+    sql.append(" and ").append(condition);
+  return sql;
+}
+
+int DBLink::SelectDistinct(std::string_view table, std::string_view column,
+                           std::string_view condition,
+                           std::vector<std::string> &out) {
+  return QueryColumn(SelectDistinctText(table, column, condition), &out);
+}
+
+std::string DBLink::SelectColumnsText(
+    std::string_view table, const std::vector<std::string> &names) const {
+  char open = connection ? connection->quoteOpen : '"';
+  char close = connection ? connection->quoteClose : '"';
+  std::string list;
+  for (const std::string &name : names) {
+    if (name.empty())
+      continue;
+    if (!list.empty())
+      list += ',';
+    char c = name[0];
+    if (c == '"' || c == '`' || c == '[') {
+      list += name;
+    } else {
+      list += open;
+      list += name;
+      list += close;
+    }
+  }
+  std::string sql = "select ";
+  sql.append(list).append(" from ").append(table);
+  return sql;
+}
+
+int DBLink::SelectColumns(std::string_view table,
+                          const std::vector<std::string> &names,
+                          std::vector<std::vector<std::string>> &columns) {
+  return QueryTable(SelectColumnsText(table, names), columns);
+}
+
+} // namespace bm

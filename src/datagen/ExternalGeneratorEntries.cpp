@@ -1,0 +1,7 @@
+#include "engine/FunctionTable.h"
+
+namespace bm {
+
+std::span<const FunctionEntry> ExternalGeneratorEntries() { return {}; }
+
+} // namespace bm

@@ -1,0 +1,158 @@
+#include "engine/PatternEngine.h"
+
+#include "datagen/DBLink.h"
+#include "datagen/ExprEvaluator.h"
+#include "engine/FunctionTable.h"
+#include "engine/PatternScanner.h"
+#include "engine/Random.h"
+
+#include <ctime>
+
+namespace bm {
+namespace {
+
+// Stands in for a factory that made nothing.
+class EmptyGenerator final : public ValueGenerator {
+public:
+  void NextValue(std::string &out) override { out.clear(); }
+};
+
+} // namespace
+
+std::string &ValueLibraryPath() {
+  static std::string path;
+  return path;
+}
+
+PatternEngine::PatternEngine() : fallbackLink(std::make_unique<DBLink>()) {}
+
+PatternEngine::~PatternEngine() {
+  if (fallbackLink)
+    fallbackLink->Close();
+  fallbackLink.reset();
+  Clear();
+}
+
+void PatternEngine::Initialize(const EngineInit &init) {
+  // The source is seeded once per process: engines made within one clock
+  // tick would otherwise restart the same sequence and repeated elements
+  // would repeat each other's values.
+  if (!seeded) {
+    if (init.seed != 0)
+      RandomSeed(init.seed);
+    else if (!RandomIsSeeded())
+      RandomSeed(TickCount() ^ static_cast<uint32_t>(time(nullptr)));
+    seeded = true;
+  }
+  if (!init.libraryPath.empty()) {
+    ValueLibraryPath() = init.libraryPath;
+    libraryPath = init.libraryPath;
+  } else if (libraryPath.empty()) {
+    libraryPath = ValueLibraryPath();
+  }
+  StartInitPass();
+}
+
+void PatternEngine::SetDatabase(CDB &source) {
+  if (ownsDefaultLink && defaultLink) {
+    defaultLink->Close();
+    delete defaultLink;
+  }
+  defaultLink = new DBLink(source);
+  ownsDefaultLink = true;
+}
+
+void PatternEngine::AddColumn(std::string_view name) {
+  columnNames.emplace_back(name);
+  columnValues.emplace_back();
+  previousValues.emplace_back();
+  columnFormats.emplace_back();
+}
+
+int PatternEngine::FindColumn(std::string_view name) const {
+  for (size_t i = 0; i < columnNames.size(); ++i)
+    if (columnNames[i] == name)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void PatternEngine::Evaluate(std::string &out, int column,
+                             std::string_view pattern,
+                             std::string *formatOut) {
+  ClearError();
+  if (formatOut)
+    formatOut->clear();
+  out.clear();
+  ScanPattern(*this, pattern, out, formatOut);
+  if (column >= 0 && static_cast<size_t>(column) < columnNames.size()) {
+    size_t i = static_cast<size_t>(column);
+    // Swap rather than copy: the old current value becomes the previous one.
+    previousValues[i].swap(columnValues[i]);
+    columnValues[i] = out;
+    if (formatOut)
+      columnFormats[i] = *formatOut;
+    else
+      columnFormats[i].clear();
+  }
+}
+
+void PatternEngine::Clear() {
+  columnNames.clear();
+  columnValues.clear();
+  previousValues.clear();
+  columnFormats.clear();
+  while (!generators.empty())
+    generators.pop_back(); // last registered first
+  if (ownsDefaultLink && defaultLink) {
+    defaultLink->Close();
+    delete defaultLink;
+  }
+  defaultLink = nullptr;
+  ownsDefaultLink = false;
+}
+
+void PatternEngine::GensValue(std::string &out, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= generators.size()) {
+    errorText = "GensValue: call without correct initialization [" +
+                std::to_string(index) + " of " +
+                std::to_string(generators.size()) + "]";
+    out.clear();
+    return;
+  }
+  generators[static_cast<size_t>(index)]->NextValue(out);
+}
+
+void PatternEngine::CallGenerator(const FunctionEntry &entry,
+                                  const std::vector<std::string> &params,
+                                  std::string_view raw, std::string &out) {
+  if (creatingPass) {
+    GeneratorArgs args{params, raw, *this, Link(), entry.flag, errorText,
+                       errorCode};
+    std::unique_ptr<ValueGenerator> made = entry.factory(args);
+    // Every call takes a registry position, so later calls keep theirs.
+    generators.push_back(made ? std::move(made)
+                              : std::make_unique<EmptyGenerator>());
+  }
+  int32_t i = generatorCounter++;
+  GensValue(out, i);
+}
+
+std::unique_ptr<PatternEngine> PatternEngine::MakeSubEngine() const {
+  auto sub = std::make_unique<PatternEngine>();
+  sub->Initialize(EngineInit{ValueLibraryPath(), 0});
+  sub->defaultLink = defaultLink; // borrowed: never destroyed by sub
+  sub->ownsDefaultLink = false;
+  return sub;
+}
+
+DBLink &PatternEngine::Link() {
+  return defaultLink ? *defaultLink : *fallbackLink;
+}
+
+ExprEvaluator &PatternEngine::Evaluator() {
+  if (!evaluator)
+    evaluator = std::make_unique<ExprEvaluator>();
+  return *evaluator;
+}
+
+} // namespace bm
