@@ -68,7 +68,7 @@ TEST_F(ShippedLibrary, EveryListHasItsColumnsAndEnoughRows) {
               500)
         << lang;
   // First names from several languages.
-  for (const char *name : {"James", "Françoise", "Alejandro", "Jörg"})
+  for (const char *name : {"James", "Björn", "Françoise", "Jesús"})
     EXPECT_EQ(Count(std::string("select count(*) from FirstNames where Name='") +
                     name + "'"),
               1)
