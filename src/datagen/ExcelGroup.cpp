@@ -1,8 +1,8 @@
 #include "datagen/ExcelGroup.h"
 
 #include "datagen/ExcelData.h"
+#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
-#include "datagen/SourceParams.h"
 
 namespace bm {
 
@@ -13,7 +13,7 @@ ExcelGroup::ExcelGroup(const std::vector<std::string> &params,
     errorCode = 1050;
     return;
   }
-  groupId = SourceParams::Number(params[0]);
+  groupId = ParamInt(params[0]);
   const std::string &file = params[1];
   std::vector<std::string> names(params.begin() + 3, params.end());
   sequential = TakeOrderFlag(names, true);

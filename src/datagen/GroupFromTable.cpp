@@ -1,5 +1,6 @@
 #include "datagen/GroupFromTable.h"
 
+#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
 #include "datagen/SourceParams.h"
 
@@ -19,7 +20,7 @@ GroupFromTable::GroupFromTable(const std::vector<std::string> &params,
     errorCode = 1602;
     return;
   }
-  groupId = SourceParams::Number(params[0]);
+  groupId = ParamInt(params[0]);
   const size_t tableAt = customSource == 1 ? 5 : 2;
   const std::string &table = params[tableAt - 1];
   std::vector<std::string> names(params.begin() + tableAt, params.end());
