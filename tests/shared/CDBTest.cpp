@@ -249,5 +249,19 @@ TEST_F(PostgresTest, ScriptErrorsAreReported) {
   db->EndStatement(nullptr);
 }
 
+TEST_F(PostgresTest, ServerGoneMidRunFailsTheNextStatement) {
+  auto db = CDB::newDB(0);
+  ASSERT_TRUE(CDB::isOK(db->Open(Driver(conn))));
+  // The server ends this very session, as when it goes down.
+  db->Execute("select pg_terminate_backend(pg_backend_pid())", nullptr);
+  db->EndStatement(nullptr);
+  StmtHandle stmt = nullptr;
+  db->AllocStmt(&stmt);
+  EXPECT_FALSE(CDB::isOK(db->Execute("select 1", stmt)));
+  EXPECT_FALSE(db->lastError.empty());
+  EXPECT_FALSE(CDB::isOK(db->Fetch(stmt)));
+  db->FreeStmt(stmt);
+}
+
 } // namespace
 } // namespace bm
