@@ -8,6 +8,9 @@ DBLink::DBLink(CDB &source) : connection(CDB::newDB(source.dsType)) {
   connection->Connect(source);
 }
 
+DBLink::DBLink(std::unique_ptr<CDB> unconnected)
+    : connection(std::move(unconnected)) {}
+
 DBLink::~DBLink() = default;
 
 int DBLink::OpenFile(std::string_view path, int kind, bool readOnly) {

@@ -27,10 +27,12 @@ std::string &ValueLibraryPath() {
 PatternEngine::PatternEngine() : fallbackLink(std::make_unique<DBLink>()) {}
 
 PatternEngine::~PatternEngine() {
+  // Generators may hold the fallback link they were made with and use it
+  // while they are destroyed, so they go first.
+  Clear();
   if (fallbackLink)
     fallbackLink->Close();
   fallbackLink.reset();
-  Clear();
 }
 
 void PatternEngine::Initialize(const EngineInit &init) {
