@@ -130,5 +130,37 @@ TEST(SpreadsheetTest, SparseXlsxRowsAndTypedCells) {
   link.Close();
 }
 
+TEST(SpreadsheetTest, XlsxDateCellsReadAsDates) {
+  test::TempDir dir;
+  std::string path = dir.File("d.xlsx");
+  test::WriteZip(
+      path,
+      {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"D\" "
+                           "r:id=\"r1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
+        "Target=\"worksheets/d.xml\"/></Relationships>"},
+       {"xl/styles.xml",
+        "<styleSheet><numFmts><numFmt numFmtId=\"164\" "
+        "formatCode=\"yyyy-mm-dd hh:mm\"/><numFmt numFmtId=\"165\" "
+        "formatCode=\"[Red]0.00&quot;m&quot;\"/></numFmts><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
+        "<xf numFmtId=\"165\"/></cellXfs></styleSheet>"},
+       {"xl/worksheets/d.xml",
+        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>v</t></is></c>"
+        "</row><row><c s=\"1\"><v>45000</v></c></row>"
+        "<row><c s=\"2\"><v>45000.5</v></c></row>"
+        "<row><c s=\"0\"><v>45000</v></c></row>"
+        "<row><c s=\"3\"><v>2.5</v></c></row></sheetData></worksheet>"}});
+  DBLink link;
+  ASSERT_NE(link.OpenFile(path, 1, false), 0) << link.error;
+  std::vector<std::string> values;
+  ASSERT_EQ(link.QueryColumn("select v from [D$]", &values), 0) << link.error;
+  EXPECT_EQ(values, (std::vector<std::string>{"2023-03-15",
+                                              "2023-03-15 12:00:00", "45000",
+                                              "2.5"}));
+  link.Close();
+}
+
 } // namespace
 } // namespace bm
