@@ -32,7 +32,7 @@ ByQuery::ByQuery(const std::vector<std::string> &params, PatternEngine &engine,
     return;
   }
   if (own->QueryColumn(query, &values) != 0) {
-    errorText = SourceParams::Masked(own->error, password);
+    errorText = ScrubSecret(own->error, password);
     errorCode = 1103;
   }
 }

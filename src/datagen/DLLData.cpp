@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shared/Paths.h"
+
 namespace bm {
 namespace {
 
@@ -20,20 +22,10 @@ template <class Entry> Entry LookUp(void *handle, const char *name) {
 
 } // namespace
 
-std::string DLLData::ExecutableFolder() {
-  char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0)
-    return {};
-  std::string path(buffer, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string DLLData::ResolvePath(const std::string &name) {
   if (IsReadableFile(name))
     return name;
-  std::string folder = ExecutableFolder();
+  std::string folder = ProgramDir();
   if (folder.empty())
     return {};
   std::string beside = folder + "/" + name;

@@ -24,8 +24,6 @@ public:
   // The path a plug-in name resolves to: as written when that is a readable
   // file, else beside the program's executable; "" when neither is.
   static std::string ResolvePath(const std::string &name);
-  // The folder of the running executable ("" when it cannot be told).
-  static std::string ExecutableFolder();
 
 private:
   bool ready = false;

@@ -2,7 +2,6 @@
 
 #include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
-#include "datagen/SourceParams.h"
 #include "engine/Random.h"
 
 namespace bm {
@@ -34,7 +33,7 @@ FromTable::FromTable(const std::vector<std::string> &params, DBLink &link,
     return;
   }
   if (own->SelectDistinct(table, column, condition, values) != 0) {
-    errorText = SourceParams::Masked(own->error, password);
+    errorText = ScrubSecret(own->error, password);
     errorCode = 1503;
   }
 }

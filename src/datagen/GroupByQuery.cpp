@@ -36,7 +36,7 @@ GroupByQuery::GroupByQuery(const std::vector<std::string> &params,
     return;
   }
   if (own->QueryTable(query, columns) != 0) {
-    errorText = SourceParams::Masked(own->error, password);
+    errorText = ScrubSecret(own->error, password);
     errorCode = 1701;
   }
   ready = !columns.empty();

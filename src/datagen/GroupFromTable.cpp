@@ -2,7 +2,6 @@
 
 #include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
-#include "datagen/SourceParams.h"
 
 namespace bm {
 
@@ -42,7 +41,7 @@ GroupFromTable::GroupFromTable(const std::vector<std::string> &params,
     return;
   }
   if (own->SelectColumns(table, names, columns) != 0) {
-    errorText = SourceParams::Masked(own->error, password);
+    errorText = ScrubSecret(own->error, password);
     errorCode = 1601;
   }
   ready = !columns.empty();

@@ -13,14 +13,4 @@ std::string SourceParams::Expand(PatternEngine &engine,
   return value;
 }
 
-std::string SourceParams::Masked(std::string text, std::string_view secret) {
-  if (secret.empty())
-    return text;
-  for (size_t at = text.find(secret); at != std::string::npos;
-       at = text.find(secret, at + 3)) {
-    text.replace(at, secret.size(), "***");
-  }
-  return text;
-}
-
 } // namespace bm

@@ -1,9 +1,8 @@
-// SourceParams: parameter texts of the database generators: queries written
-// as patterns, and passwords kept out of shown messages.
+// SourceParams: parameter texts of the database generators that may be
+// written as patterns.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace bm {
 
@@ -14,9 +13,6 @@ public:
   // A text starting with $ is evaluated through `engine` and replaced by its
   // value; any other text is returned as written.
   static std::string Expand(PatternEngine &engine, const std::string &text);
-  // Replaces every occurrence of a non-empty secret by asterisks, so that a
-  // driver message that echoes a password never reaches a shown text.
-  static std::string Masked(std::string text, std::string_view secret);
 };
 
 } // namespace bm

@@ -84,6 +84,16 @@ TEST(DatabaseSourcesTest, StatementsFailWithoutAConnection) {
     ExpectEmptyWithError(c);
 }
 
+TEST(DatabaseSourcesTest, TableInAPatternWithoutAConnection) {
+  PatternEngine engine;
+  InitEngine(engine);
+  std::string out;
+  engine.Evaluate(out, -1, "k$Table(T, C)k", nullptr);
+  EXPECT_EQ(out, "kk");
+  EXPECT_EQ(engine.errorCode, 1503);
+  EXPECT_FALSE(engine.errorText.empty());
+}
+
 TEST(DatabaseSourcesTest, UnreachableCustomSourcesAndFiles) {
   ScratchDir dir;
   std::string nowhere = dir.Path("missing-folder/none.db");

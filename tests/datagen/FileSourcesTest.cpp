@@ -63,11 +63,35 @@ TEST(FileDataTest, RandomModeDrawsEveryLine) {
 
 TEST(FileDataTest, EvaluateFlagRunsLinesThroughASubEngine) {
   ScratchDir dir;
-  std::string path = dir.Write("e.txt", "plain text\n");
+  std::string path = dir.Write("e.txt", "$RInt(1,9)\n[x]\n");
   PatternEngine engine;
   InitEngine(engine);
-  EXPECT_EQ(Call(engine, "file", {path, "1", "1"}), "plain text");
-  EXPECT_EQ(Values(engine, 1), (Lines{"plain text"}));
+  Lines values{Call(engine, "file", {path, "1", "1"})};
+  for (const std::string &v : Values(engine, 199))
+    values.push_back(v);
+  std::set<std::string> digits, options;
+  for (size_t i = 0; i < values.size(); ++i)
+    (i % 2 == 0 ? digits : options).insert(values[i]);
+  EXPECT_EQ(digits, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7",
+                                           "8", "9"}));
+  EXPECT_EQ(options, (std::set<std::string>{"", "x"}));
+  EXPECT_EQ(engine.GeneratorCount(), 1u); // the lines' own generators live
+                                          // in the sub-engine
+}
+
+TEST(FileDataTest, EvaluatedLinesKeepTheirGeneratorsAcrossValues) {
+  // The generator made by the first evaluation serves every later one, so a
+  // sequential list in the line advances instead of restarting.
+  ScratchDir dir;
+  std::string path = dir.Write("l.txt", "$List(1,p,q,r)\n");
+  PatternEngine engine;
+  InitEngine(engine);
+  EXPECT_EQ(Call(engine, "file", {path, "0", "true"}), "p");
+  EXPECT_EQ(Values(engine, 3), (Lines{"q", "r", "p"}));
+  // Without the evaluate flag the line is given as written.
+  PatternEngine plain;
+  InitEngine(plain);
+  EXPECT_EQ(Call(plain, "file", {path}), "$List(1,p,q,r)");
 }
 
 TEST(FileDataTest, BadSourcesReportAndGiveEmpty) {
@@ -153,6 +177,17 @@ TEST(FileGroupDataTest, DelimiterForms) {
     expected.push_back(""); // one past the widest line
     EXPECT_EQ(fields, expected) << c.delimiter;
   }
+}
+
+TEST(FileGroupDataTest, EvaluateFlagEvaluatesOnlyTheValue) {
+  ScratchDir dir;
+  std::string path = dir.Write("g.txt", "$RInt(5,5)\t$RInt(6,6)\n");
+  PatternEngine engine;
+  InitEngine(engine);
+  EXPECT_EQ(Call(engine, "filegroup", {"1", "1", path, "1", "1"}), "5");
+  std::string field;
+  engine.Generator(0)->GetGroupValue(field, 2);
+  EXPECT_EQ(field, "$RInt(6,6)");
 }
 
 TEST(FileGroupDataTest, DelimiterTextStripsEnclosing) {

@@ -6,6 +6,7 @@
 
 #include "DatagenTestUtil.h"
 #include "datagen/DLLData.h"
+#include "shared/Paths.h"
 
 namespace bm {
 namespace {
@@ -219,7 +220,7 @@ TEST(DLLDataTest, ResolvePathPrefersTheNameAsWritten) {
   ScratchDir elsewhere;
   CurrentDir cd(elsewhere.path);
   EXPECT_EQ(DLLData::ResolvePath("order_numbers.so"),
-            DLLData::ExecutableFolder() + "/order_numbers.so");
+            ProgramDir() + "/order_numbers.so");
 }
 
 } // namespace
