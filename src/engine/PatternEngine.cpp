@@ -55,12 +55,16 @@ void PatternEngine::Initialize(const EngineInit &init) {
   StartInitPass();
 }
 
-void PatternEngine::SetDatabase(CDB &source) {
-  if (ownsDefaultLink && defaultLink) {
+void PatternEngine::DropOwnedLink() {
+  if (ownsDefaultLink && defaultLink)
     defaultLink->Close();
-    delete defaultLink;
-  }
-  defaultLink = new DBLink(source);
+  defaultLink.reset();
+  ownsDefaultLink = false;
+}
+
+void PatternEngine::SetDatabase(CDB &source) {
+  DropOwnedLink();
+  defaultLink = std::make_shared<DBLink>(source);
   ownsDefaultLink = true;
 }
 
@@ -105,12 +109,9 @@ void PatternEngine::Clear() {
   columnFormats.clear();
   while (!generators.empty())
     generators.pop_back(); // last registered first
-  if (ownsDefaultLink && defaultLink) {
-    defaultLink->Close();
-    delete defaultLink;
-  }
-  defaultLink = nullptr;
-  ownsDefaultLink = false;
+  // A borrowed link belongs to the parent engine: it stays in use.
+  if (ownsDefaultLink)
+    DropOwnedLink();
 }
 
 void PatternEngine::GensValue(std::string &out, int32_t index) {

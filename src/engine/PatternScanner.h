@@ -2,12 +2,25 @@
 // right and appends each element's output.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace bm {
 
 class PatternEngine;
+
+// Nested evaluations (lists, optional parts, function parameters, patterns
+// evaluated by functions and generators) deeper than this are refused with
+// error 92 instead of exhausting the stack.
+inline constexpr int kMaxPatternNesting = 200;
+inline constexpr int32_t kErrorNestingTooDeep = 92;
+
+// No single value grows beyond this many characters; a repeater or # that
+// would pass it appends nothing and sets error 93.
+inline constexpr size_t kMaxValueLength = size_t{64} << 20;
+inline constexpr int32_t kErrorValueTooLong = 93;
 
 // Appends the value of `pattern` to out. Errors go to the engine's error
 // pair; the failing element yields "".

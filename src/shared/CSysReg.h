@@ -11,6 +11,7 @@
 // files with hundreds of thousands of keys load and read in linear time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ public:
   bool FileWasRead() const { return fileWasRead_; }
   bool HasSection(std::string_view name) const;
   std::vector<std::string> SectionNames() const; // in file order
+  using Items = std::vector<std::pair<std::string, std::string>>;
+  // The keys and values of a section in file order; null when it is absent.
+  const Items *SectionItems(std::string_view name) const;
   // Highest N of the numbered keys ("key.N") in the current section, -1 when
   // it has none.
   long MaxRowNumber() const;
@@ -84,11 +88,24 @@ public:
   static std::string EscapeValue(std::string_view value);
   static std::string UnescapeValue(std::string_view text);
 
+  // A comment written as the file's first line ("; " + text); the parser
+  // skips comments, so it is not read back.
+  void SetHeaderComment(std::string_view text) { headerComment_ = text; }
+
 private:
+  // Lets the maps be searched with a string_view without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using IndexMap =
+      std::unordered_map<std::string, size_t, TextHash, std::equal_to<>>;
   struct SectionData {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> items;
-    std::unordered_map<std::string, size_t> index;
+    Items items;
+    IndexMap index;
   };
   SectionData &Select(std::string_view name);
   const SectionData *FindSection(std::string_view name) const;
@@ -99,8 +116,10 @@ private:
 
   std::string path_;
   std::vector<std::unique_ptr<SectionData>> sections_;
-  std::unordered_map<std::string, size_t> sectionIndex_;
+  IndexMap sectionIndex_;
   std::string current_;
+  SectionData *currentSection_ = nullptr; // null while current_ is absent
+  std::string headerComment_;
   bool dirty_ = false;
   bool fileWasRead_ = false;
 };
