@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "app/GeneratorApp.h"
 
 int main(int argc, char **argv) {
-  std::fputs("brindlemark: not yet usable\n", stderr);
-  return 64;
+  bm::GeneratorApp app;
+  return app.Run(argc, argv);
 }

@@ -8,6 +8,9 @@ DBLink::DBLink(CDB &source) : connection(CDB::newDB(source.dsType)) {
   connection->Connect(source);
 }
 
+DBLink::DBLink(std::unique_ptr<CDB> unconnected)
+    : connection(std::move(unconnected)) {}
+
 DBLink::~DBLink() = default;
 
 int DBLink::OpenFile(std::string_view path, int kind, bool readOnly) {
@@ -60,8 +63,13 @@ int DBLink::QueryColumn(std::string_view sql, std::vector<std::string> *out) {
     return 1;
   }
   StmtHandle stmt = nullptr;
-  connection->AllocStmt(&stmt);
-  int s = connection->Execute(sql, stmt);
+  // Without a handle of its own, Execute would run on the connection's
+  // script statement.
+  int s = connection->AllocStmt(&stmt);
+  if (CDB::isOK(s) && !stmt)
+    s = 0;
+  if (CDB::isOK(s))
+    s = connection->Execute(sql, stmt);
   if (!CDB::isOK(s)) {
     error = connection->lastError;
   } else {
@@ -72,7 +80,8 @@ int DBLink::QueryColumn(std::string_view sql, std::vector<std::string> *out) {
         out->push_back(value);
     }
   }
-  connection->FreeStmt(stmt);
+  if (stmt)
+    connection->FreeStmt(stmt);
   return CDB::isOK(s) ? 0 : 1;
 }
 
@@ -83,8 +92,11 @@ int DBLink::QueryTable(std::string_view sql,
     return 1;
   }
   StmtHandle stmt = nullptr;
-  connection->AllocStmt(&stmt);
-  int s = connection->Execute(sql, stmt);
+  int s = connection->AllocStmt(&stmt);
+  if (CDB::isOK(s) && !stmt)
+    s = 0;
+  if (CDB::isOK(s))
+    s = connection->Execute(sql, stmt);
   if (!CDB::isOK(s)) {
     error = connection->lastError;
   } else {
@@ -101,7 +113,8 @@ int DBLink::QueryTable(std::string_view sql,
       }
     }
   }
-  connection->FreeStmt(stmt);
+  if (stmt)
+    connection->FreeStmt(stmt);
   return CDB::isOK(s) ? 0 : 1;
 }
 

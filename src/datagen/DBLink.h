@@ -15,6 +15,8 @@ class DBLink {
 public:
   DBLink();                          // an unconnected connection of type 0
   explicit DBLink(CDB &source);      // a connection to source's data source
+  // Takes over an unconnected connection object of a chosen back end.
+  explicit DBLink(std::unique_ptr<CDB> unconnected);
   ~DBLink();
 
   // kind 0: desktop database file; 1: spreadsheet. Nonzero on success.

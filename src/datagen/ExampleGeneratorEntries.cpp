@@ -1,7 +1,19 @@
 #include "engine/FunctionTable.h"
 
-namespace bm {
+#include "datagen/ByExample.h"
 
-std::span<const FunctionEntry> ExampleGeneratorEntries() { return {}; }
+namespace bm {
+namespace {
+
+std::unique_ptr<ValueGenerator> MakeByExample(const GeneratorArgs &a) {
+  return std::make_unique<ByExample>(a.params, a.engine, a.errorText,
+                                     a.errorCode);
+}
+
+constexpr FunctionEntry kEntries[] = {{"byexample", nullptr, MakeByExample}};
+
+} // namespace
+
+std::span<const FunctionEntry> ExampleGeneratorEntries() { return kEntries; }
 
 } // namespace bm

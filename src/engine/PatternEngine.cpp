@@ -27,10 +27,12 @@ std::string &ValueLibraryPath() {
 PatternEngine::PatternEngine() : fallbackLink(std::make_unique<DBLink>()) {}
 
 PatternEngine::~PatternEngine() {
+  // Generators may hold the fallback link they were made with and use it
+  // while they are destroyed, so they go first.
+  Clear();
   if (fallbackLink)
     fallbackLink->Close();
   fallbackLink.reset();
-  Clear();
 }
 
 void PatternEngine::Initialize(const EngineInit &init) {
@@ -53,12 +55,16 @@ void PatternEngine::Initialize(const EngineInit &init) {
   StartInitPass();
 }
 
-void PatternEngine::SetDatabase(CDB &source) {
-  if (ownsDefaultLink && defaultLink) {
+void PatternEngine::DropOwnedLink() {
+  if (ownsDefaultLink && defaultLink)
     defaultLink->Close();
-    delete defaultLink;
-  }
-  defaultLink = new DBLink(source);
+  defaultLink.reset();
+  ownsDefaultLink = false;
+}
+
+void PatternEngine::SetDatabase(CDB &source) {
+  DropOwnedLink();
+  defaultLink = std::make_shared<DBLink>(source);
   ownsDefaultLink = true;
 }
 
@@ -103,12 +109,9 @@ void PatternEngine::Clear() {
   columnFormats.clear();
   while (!generators.empty())
     generators.pop_back(); // last registered first
-  if (ownsDefaultLink && defaultLink) {
-    defaultLink->Close();
-    delete defaultLink;
-  }
-  defaultLink = nullptr;
-  ownsDefaultLink = false;
+  // A borrowed link belongs to the parent engine: it stays in use.
+  if (ownsDefaultLink)
+    DropOwnedLink();
 }
 
 void PatternEngine::GensValue(std::string &out, int32_t index) {

@@ -90,7 +90,7 @@ public:
   // The link database generators receive: the default link when set, else
   // the fallback link.
   DBLink &Link();
-  DBLink *DefaultLink() const { return defaultLink; }
+  DBLink *DefaultLink() const { return defaultLink.get(); }
 
   // Sets the error pair; used by the scanner, the functions and generators.
   void SetError(int32_t code, std::string text) {
@@ -137,8 +137,12 @@ public:
 
 private:
   std::unique_ptr<DBLink> fallbackLink;
-  DBLink *defaultLink = nullptr;
+  // Shared so that a sub-engine's borrowed link never dangles: when the
+  // owner drops its link, the owner closes it and a borrower's queries fail
+  // cleanly ("Not connected.").
+  std::shared_ptr<DBLink> defaultLink;
   bool ownsDefaultLink = false;
+  void DropOwnedLink();
   std::unique_ptr<ExprEvaluator> evaluator;
   int32_t generatorCounter = 0;
   std::vector<std::string> columnNames, columnValues, previousValues,

@@ -24,6 +24,25 @@ struct CONN_INFO {
   std::string ConInfo() const;
 };
 
+// Data-source types for CDB::newDB. Type 0 picks the back end from the
+// CONN_INFO at Open time; the others make one back end directly.
+enum DS_TYPE : int {
+  DS_DEFAULT = 0,
+  DS_SQLITE = 1,
+  DS_ODBC = 2,
+  DS_SPREADSHEET = 3,
+};
+
+// connectString with the values of its password keys (PWD, PASSWORD)
+// replaced by asterisks.
+std::string MaskPasswords(std::string_view connectString);
+// text with every occurrence of a non-empty password replaced by asterisks.
+std::string ScrubSecret(std::string text, std::string_view password);
+// The value of key (case-insensitive) in a "KEY=value;..." connection
+// string, without the braces of a {braced} value; "" when absent.
+std::string ConnectStringValue(std::string_view connectString,
+                               std::string_view key);
+
 using StmtHandle = void *;
 
 class CDB {

@@ -15,9 +15,13 @@ class _Settings;
 
 class CLog {
 public:
-  // Opens the log (under the state folder) and installs the crash handler.
+  // Opens the log (StateDir()/brindlemark.log) and installs the crash
+  // handler. May be called again (a test pointing BRINDLEMARK_HOME
+  // elsewhere): the log is then reopened at the new place.
   static void Begin(int product, const char *unused, _Settings *settings,
                     std::string_view programPath);
+  // Closes the log file; later entries reopen it.
+  static void End();
 
   // Enters (enter = 1, name given) or leaves (name null, enter = 0) a traced
   // operation. `name` must outlive the matching leave.
@@ -40,6 +44,13 @@ public:
 
   // Path of the log file.
   static std::string LogPath();
+
+  // Number of Bug entries this process has written.
+  static long BugCount();
+
+  // Depth of the traced-operation stack (entries beyond the kept ones are
+  // counted, not stored).
+  static int StateDepth();
 };
 
 } // namespace bm

@@ -1,10 +1,54 @@
 #include "shared/XmlDocumentReader.h"
 
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace bm {
+
+namespace {
+
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Line and column (both from 1) of a byte offset, counted over `text`.
+std::string Position(std::string_view text, size_t offset) {
+  if (offset > text.size())
+    offset = text.size();
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return " at line " + std::to_string(line) + ", column " +
+         std::to_string(column);
+}
+
+// Same, reading the file in blocks so that a large file is not held twice.
+std::string FilePosition(const std::string &path, size_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  size_t line = 1, column = 1, seen = 0;
+  char block[65536];
+  while (seen < offset && in) {
+    in.read(block, sizeof block);
+    size_t got = static_cast<size_t>(in.gcount());
+    for (size_t i = 0; i < got && seen < offset; ++i, ++seen) {
+      if (block[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+  }
+  return " at line " + std::to_string(line) + ", column " +
+         std::to_string(column);
+}
+
+} // namespace
 
 int XmlDocumentReader::Load(const std::string &path) {
   Release();
@@ -13,48 +57,39 @@ int XmlDocumentReader::Load(const std::string &path) {
     errorDescription = "Cannot open file '" + path + "'.";
     return 1;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errorDescription = "Cannot read file '" + path + "'.";
+  // pugixml reads the file into one buffer that it parses in place.
+  pugi::xml_parse_result result = document.load_file(path.c_str(), kParseOptions);
+  if (!result) {
+    if (result.status == pugi::status_file_not_found ||
+        result.status == pugi::status_io_error) {
+      errorDescription = "Cannot read file '" + path + "'.";
+    } else {
+      errorDescription = std::string(result.description()) +
+                         FilePosition(path, static_cast<size_t>(result.offset));
+    }
+    document.reset();
     return 1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
-  return LoadText(text);
+  return Finish();
 }
 
 int XmlDocumentReader::LoadText(std::string_view text) {
   Release();
-  pugi::xml_parse_result result = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  return Finish(result, text);
-}
-
-int XmlDocumentReader::Finish(const pugi::xml_parse_result &result,
-                              std::string_view text) {
+  pugi::xml_parse_result result =
+      document.load_buffer(text.data(), text.size(), kParseOptions);
   if (!result) {
-    // pugixml reports a byte offset; turn it into line and column.
-    size_t offset = static_cast<size_t>(result.offset);
-    if (offset > text.size())
-      offset = text.size();
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    errorDescription = std::string(result.description()) + " at line " +
-                       std::to_string(line) + ", column " +
-                       std::to_string(column);
+    errorDescription = std::string(result.description()) +
+                       Position(text, static_cast<size_t>(result.offset));
     document.reset();
     return 1;
   }
+  return Finish();
+}
+
+int XmlDocumentReader::Finish() {
   root = document.document_element();
   if (!root) {
-    errorDescription = "No document element";
+    errorDescription = "No document element found";
     return 1;
   }
   errorDescription.clear();

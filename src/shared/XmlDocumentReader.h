@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -23,7 +24,7 @@ public:
   std::string errorDescription;
 
 private:
-  int Finish(const pugi::xml_parse_result &result, std::string_view text);
+  int Finish();
 
   pugi::xml_document document;
   pugi::xml_node root;

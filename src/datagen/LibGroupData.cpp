@@ -1,0 +1,54 @@
+#include "datagen/LibGroupData.h"
+
+#include "GenTmpl/VLibrary.h"
+#include "datagen/GenParams.h"
+#include "datagen/SharedLibrary.h"
+#include "engine/PatternEngine.h"
+#include "engine/Random.h"
+
+namespace bm {
+
+LibGroupData::LibGroupData(const std::vector<std::string> &params,
+                           PatternEngine &engine, std::string &errorText,
+                           int32_t &errorCode) {
+  if (params.size() < 3) {
+    errorCode = 1900;
+    errorText = "LibGroupData: the function expects at least 3 parameters.";
+    return;
+  }
+  groupId = ParamInt(params[0]);
+  std::string path;
+  VLibrary *library = SharedLibrary::Get(engine.LibraryPath(), path);
+  if (!library) {
+    errorCode = 1901;
+    errorText = "LibGroupData: could not open library at '" + path + "'.";
+    return;
+  }
+  const std::vector<std::string> fields(params.begin() + 2, params.end());
+  // A list or field the library lacks leaves no columns: the generator then
+  // quietly gives "".
+  library->LoadColumns(params[1], fields, columns);
+  ready = !columns.empty();
+}
+
+LibGroupData::~LibGroupData() { SharedLibrary::Release(); }
+
+void LibGroupData::NextValue(std::string &out) {
+  out.clear();
+  if (!ready || columns[0].empty())
+    return;
+  row = static_cast<size_t>(
+      RandomBelow(static_cast<int32_t>(columns[0].size())));
+  out = columns[0][row];
+}
+
+void LibGroupData::GetGroupValue(std::string &out, int32_t index) {
+  out.clear();
+  if (!ready || index < 1 || static_cast<size_t>(index) > columns.size())
+    return;
+  const std::vector<std::string> &column = columns[static_cast<size_t>(index - 1)];
+  if (row < column.size())
+    out = column[row];
+}
+
+} // namespace bm
