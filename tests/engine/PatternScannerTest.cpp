@@ -1,5 +1,6 @@
 #include "engine/PatternTestSupport.h"
 
+#include <random>
 #include <set>
 
 #include "engine/ParameterSplit.h"
@@ -184,6 +185,27 @@ TEST_F(PatternScannerTest, HostileInputIsBounded) {
   EXPECT_EQ(huge.value, "xy");
   EXPECT_EQ(huge.code, kErrorValueTooLong);
   EXPECT_EQ(Eval("N{=99999999999999999999999}").code, kErrorValueTooLong);
+}
+
+// Random soup of the language's special characters and function names:
+// every evaluation ends with some value and a code, never a crash or hang.
+TEST_F(PatternScannerTest, RandomPatternsAreHandled) {
+  engine.AddColumn("c");
+  const char *pieces[] = {"\\", "A", "a", "N", "X", "{", "}", "=", ":",
+                          "9", "<", "|", ">", "[", "]", "(", ")", "#",
+                          "@", "'", "$", "$RInt(", "$RDate(", "$$(",
+                          "$RTime(", "$Date(", ",", "%s", "%n", "YYYY",
+                          "HH", "+", "*", "x", " "};
+  std::mt19937 rng(4242);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int i = 0; i < 3000; ++i) {
+    std::string pattern;
+    for (int k = length(rng); k > 0; --k)
+      pattern += pieces[pick(rng)];
+    test::Evaluated r = Eval(pattern, 0);
+    ASSERT_LE(r.value.size(), kMaxValueLength) << pattern;
+  }
 }
 
 } // namespace

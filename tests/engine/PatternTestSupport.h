@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+// libstdc++'s regex trips GCC's maybe-uninitialized analysis under the
+// sanitizers; the warning concerns the library, not these tests.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string>
 
