@@ -1,7 +1,26 @@
 #include "engine/FunctionTable.h"
 
-namespace bm {
+#include "datagen/IncData.h"
+#include "datagen/IncDateData.h"
+#include "datagen/IncTimeData.h"
 
-std::span<const FunctionEntry> CounterGeneratorEntries() { return {}; }
+namespace bm {
+namespace {
+
+template <class T> std::unique_ptr<ValueGenerator> Make(const GeneratorArgs &a) {
+  return std::make_unique<T>(a.params, a.engine, a.link, a.errorText);
+}
+
+constexpr FunctionEntry kEntries[] = {
+    {"inc", nullptr, Make<IncData>},
+#if __has_include("engine/DateTimeFormat.h")
+    {"inctime", nullptr, Make<IncTimeData>},
+    {"incdate", nullptr, Make<IncDateData>},
+#endif
+};
+
+} // namespace
+
+std::span<const FunctionEntry> CounterGeneratorEntries() { return kEntries; }
 
 } // namespace bm

@@ -1,7 +1,7 @@
 #include "datagen/IfData.h"
 
 #include "datagen/ExprEvaluator.h"
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {
@@ -24,7 +24,7 @@ IfData::IfData(const std::vector<std::string> &params, PatternEngine &engine,
 IfData::~IfData() = default;
 
 bool IfData::ChoosesFirst(std::string_view conditionResult) {
-  return ParamInt64(conditionResult) > 0;
+  return ReadInt64(conditionResult) > 0;
 }
 
 void IfData::NextValue(std::string &out) {

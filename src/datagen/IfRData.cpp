@@ -1,6 +1,6 @@
 #include "datagen/IfRData.h"
 
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 
@@ -14,7 +14,7 @@ IfRData::IfRData(const std::vector<std::string> &params,
     errorCode = 2000;
     return;
   }
-  percentage = ParamInt64(params[0]);
+  percentage = ReadInt64(params[0]);
   if (percentage < 0 || percentage > 100) {
     errorText = "IfRData: the first parameter must be between 0 and 100.";
     errorCode = 2001;

@@ -1,33 +1,12 @@
 #include "datagen/LibData.h"
 
-#include <cstdlib>
-#include <limits>
-
 #include "GenTmpl/VLibrary.h"
+#include "datagen/GenParams.h"
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {
 namespace {
-
-// The C library's decimal reading, clamped to 32 bits.
-int32_t Number(const std::string &text) {
-  long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (v > std::numeric_limits<int32_t>::max())
-    return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min())
-    return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-bool IsTrueWord(const std::string &text) {
-  if (text.size() != 4)
-    return false;
-  for (size_t i = 0; i < 4; ++i)
-    if ((text[i] | 0x20) != "true"[i])
-      return false;
-  return true;
-}
 
 std::string OpenError(const std::string &path) {
   return "LibData: could not open library at '" + path + "'.";
@@ -58,9 +37,9 @@ LibData::LibData(const std::vector<std::string> &params, PatternEngine &engine,
   if (params.size() > 1 && !params[1].empty())
     field = params[1];
   if (params.size() > 2)
-    maxLength = Number(params[2]);
+    maxLength = ParamInt(params[2]);
   if (params.size() > 3)
-    sequential = Number(params[3]) != 0 || IsTrueWord(params[3]) ? 1 : 0;
+    sequential = ParamInt(params[3]) != 0 || ParamFlag(params[3]) ? 1 : 0;
   if (params.size() > 4)
     condition = params[4];
   std::string path;

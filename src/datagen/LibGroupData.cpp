@@ -1,9 +1,7 @@
 #include "datagen/LibGroupData.h"
 
-#include <cstdlib>
-#include <limits>
-
 #include "GenTmpl/VLibrary.h"
+#include "datagen/GenParams.h"
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
@@ -18,10 +16,7 @@ LibGroupData::LibGroupData(const std::vector<std::string> &params,
     errorText = "LibGroupData: the function expects at least 3 parameters.";
     return;
   }
-  long long g = std::strtoll(params[0].c_str(), nullptr, 10);
-  groupId = g > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()
-            : g < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                      : static_cast<int32_t>(g);
+  groupId = ParamInt(params[0]);
   std::string path;
   VLibrary *library = SharedLibrary::Get(engine.LibraryPath(), path);
   if (!library) {

@@ -1,6 +1,6 @@
 #include "datagen/ListData.h"
 
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 
@@ -14,7 +14,7 @@ ListData::ListData(const std::vector<std::string> &params,
     errorCode = 2200;
     return;
   }
-  sequential = ParamFlag(params[0]);
+  sequential = ReadFlag(params[0]);
   if (sequential) {
     items.assign(params.begin() + 1, params.end());
   } else {
@@ -23,7 +23,7 @@ ListData::ListData(const std::vector<std::string> &params,
     uint16_t sum = 0;
     for (size_t k = 1; k + 1 < params.size(); k += 2) {
       items.push_back(params[k]);
-      sum = static_cast<uint16_t>(sum + ParamInt64(params[k + 1]));
+      sum = static_cast<uint16_t>(sum + ReadInt64(params[k + 1]));
       cumulative.push_back(sum);
     }
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 
@@ -17,7 +17,7 @@ ListPatternData::ListPatternData(const std::vector<std::string> &params,
     errorCode = 2800;
     return;
   }
-  int64_t count = ParamInt64(params[0]);
+  int64_t count = ReadInt64(params[0]);
   if (count <= 0) {
     errorText = "ListPatternData: expects positive integer as 1st parameter.";
     errorCode = 2801;

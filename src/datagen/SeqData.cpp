@@ -1,6 +1,6 @@
 #include "datagen/SeqData.h"
 
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {
@@ -14,7 +14,7 @@ SeqData::SeqData(const std::vector<std::string> &params, PatternEngine &engine,
     return;
   }
   pattern = params[0];
-  repeat = ParamInt64(params[1]);
+  repeat = ReadInt64(params[1]);
   if (repeat <= 0)
     repeat = 1;
   ready = true;

@@ -41,15 +41,14 @@ int32_t MonthFromName(std::string_view value, size_t pos) {
   return 0;
 }
 
-void AppendDigits(std::string &out, int64_t value, int width) {
-  size_t at = out.size();
-  out.append(static_cast<size_t>(width), '0');
-  WriteDigitsAt(out, at, value, width);
-}
-
+// The value zero-padded to at least `width` digits, as "%0*d" writes it.
 std::string Digits(int64_t value, int width) {
-  std::string s;
-  AppendDigits(s, value, width);
+  std::string s = std::to_string(value < 0 ? 0 - static_cast<uint64_t>(value)
+                                           : static_cast<uint64_t>(value));
+  if (s.size() < static_cast<size_t>(width))
+    s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+  if (value < 0)
+    s.insert(0, 1, '-');
   return s;
 }
 

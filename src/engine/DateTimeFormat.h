@@ -42,7 +42,8 @@ TimeValue ReadTime(std::string_view value, std::string_view format);
 // Century digit of a year: 0 for 1900..1999, 1 for 2000..2099.
 int32_t CenturyDigit(int32_t year);
 
-// Replaces every token of `format` by the date's parts (the year at "YYYY",
+// Replaces every token of `format` by the date's parts, zero-padded to
+// their width (longer numbers keep all their digits) (the year at "YYYY",
 // or at "YY" when the format has no "YYYY"; then "MM", "DD", "C", "mon",
 // "MON"; names only for months 1..12) and appends the result to out.
 void WriteDate(std::string_view format, const DateValue &date,

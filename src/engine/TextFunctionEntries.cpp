@@ -1,7 +1,23 @@
 #include "engine/FunctionTable.h"
 
-namespace bm {
+#include "engine/TextFunctions.h"
 
-std::span<const FunctionEntry> TextFunctionEntries() { return {}; }
+namespace bm {
+namespace {
+
+constexpr FunctionEntry kEntries[] = {
+    {"rstring", FnRString},   {"text", FnText},
+    {"upper", FnUpper},       {"lower", FnLower},
+    {"truncate", FnTruncate}, {"pattern", FnPattern},
+    {"format", FnFormat},     {"quote", FnQuote},
+    {"variables", FnVariables}, {"vars", FnVariables},
+    {"group", FnGroup},       {"call", FnCall},
+    {"guid", FnGuid},         {"geometry", FnGeometry},
+    {"geography", FnGeography},
+};
+
+} // namespace
+
+std::span<const FunctionEntry> TextFunctionEntries() { return kEntries; }
 
 } // namespace bm

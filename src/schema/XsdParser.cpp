@@ -453,7 +453,7 @@ void XsdParser::ReportUnresolvedReferences() {
     const SchemaItem *item = pending.back();
     pending.pop_back();
     ReportUnresolved(*item);
-    for (auto *list : {&item->alternatives, &item->children, &item->attributes})
+    for (auto *list : {&item->attributes, &item->alternatives, &item->children})
       for (auto it = list->rbegin(); it != list->rend(); ++it)
         pending.push_back(&*it);
   }
@@ -568,6 +568,18 @@ bool XsdParser::Spend() {
   return true;
 }
 
+bool XsdParser::WithinDepth() {
+  if (cut)
+    return false;
+  if (buildDepth > kMaxBuildDepth) {
+    Cut("The schema nests its content more than " +
+        std::to_string(kMaxBuildDepth) +
+        " levels deep; the structure was cut there.");
+    return false;
+  }
+  return true;
+}
+
 namespace {
 // Counts one level of build nesting for the lifetime of a scope.
 struct DepthScope {
@@ -579,14 +591,8 @@ struct DepthScope {
 
 void XsdParser::BuildItem(int parentId, const SchemaItem &item) {
   DepthScope scope(buildDepth);
-  if (cut)
+  if (!WithinDepth())
     return;
-  if (buildDepth > kMaxBuildDepth) {
-    Cut("The schema nests its content more than " +
-        std::to_string(kMaxBuildDepth) +
-        " levels deep; the structure was cut there.");
-    return;
-  }
   switch (item.kind) {
   case SchemaItem::Kind::Element:
     if (item.ref.empty()) {
@@ -643,7 +649,7 @@ void XsdParser::BuildElement(int parentId, const std::string &name,
 
 void XsdParser::ExpandDefinition(int parentId, const SchemaItem &definition) {
   DepthScope scope(buildDepth);
-  if (cut || buildDepth > kMaxBuildDepth)
+  if (!WithinDepth())
     return;
   if (!definition.base.empty()) {
     int i = FindDefinition(definition.base);

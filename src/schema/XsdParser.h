@@ -93,6 +93,7 @@ private:
   const SchemaItem *FindGlobalElement(std::string_view name) const;
   const SchemaItem *FindAttributeGroupItem(std::string_view name) const;
   bool Spend();
+  bool WithinDepth();
   bool OnPath(const SchemaItem *definition) const;
   void Cut(const std::string &why);
 

@@ -288,6 +288,7 @@ void CLog::End() {
     ::close(logFd);
   logFd = -1;
   logPath.clear();
+  logPathBuffer[0] = '\0'; // a crash report then goes to stderr
 }
 
 void CLog::State(const char *name, int enter) {

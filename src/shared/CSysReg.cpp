@@ -25,19 +25,34 @@ void AppendHexEscape(std::string &out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-// Escapes one byte string. `special` lists further characters that must not
-// appear literally anywhere, `specialFirst` those not allowed first.
-std::string Escape(std::string_view text, std::string_view special,
-                   std::string_view specialFirst) {
+bool NeedsEscape(unsigned char c) {
+  return c == '\\' || c < 0x20 || c == 0x7F;
+}
+
+// Appends the escaped form of one byte string. `special` (when not 0) must
+// not appear literally anywhere, the characters of `specialFirst` not first.
+void EscapeInto(std::string &out, std::string_view text, char special = 0,
+                std::string_view specialFirst = {}) {
   size_t lead = 0;
   while (lead < text.size() && text[lead] == ' ')
     ++lead;
   size_t trail = text.size();
   while (trail > lead && text[trail - 1] == ' ')
     --trail;
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Copy the run of bytes that stay as they are in one go.
+    size_t run = i;
+    if (i >= lead && i > 0) {
+      while (run < trail &&
+             !NeedsEscape(static_cast<unsigned char>(text[run])) &&
+             (special == 0 || text[run] != special))
+        ++run;
+      out.append(text.data() + i, run - i);
+      i = run;
+      if (i >= text.size())
+        break;
+    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\\') {
       out += "\\\\";
@@ -55,14 +70,22 @@ std::string Escape(std::string_view text, std::string_view special,
       // Blanks at either end would be trimmed by the reader (and by many
       // editors).
       AppendHexEscape(out, c);
-    } else if (special.find(static_cast<char>(c)) != std::string_view::npos ||
+    } else if ((special != 0 && static_cast<char>(c) == special) ||
                (i == 0 && specialFirst.find(static_cast<char>(c)) !=
                               std::string_view::npos)) {
       AppendHexEscape(out, c);
     } else {
       out += static_cast<char>(c);
     }
+    ++i;
   }
+}
+
+std::string Escape(std::string_view text, char special,
+                   std::string_view specialFirst) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  EscapeInto(out, text, special, specialFirst);
   return out;
 }
 
@@ -116,10 +139,12 @@ CSysReg::~CSysReg() {
 }
 
 std::string CSysReg::EscapeValue(std::string_view value) {
-  return Escape(value, {}, {});
+  return Escape(value, 0, {});
 }
 
 std::string CSysReg::UnescapeValue(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos)
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -184,25 +209,45 @@ const CSysReg::SectionData *CSysReg::FindSection(std::string_view name) const {
   return it == sectionIndex_.end() ? nullptr : sections_[it->second].get();
 }
 
+// Sections of a few keys (most of a project file) are searched in order; a
+// hash index is built once a section grows past kIndexFrom keys.
+constexpr size_t kIndexFrom = 24;
+
+size_t CSysReg::FindItem(const SectionData &section, std::string_view key) {
+  if (section.index.empty()) {
+    for (size_t i = 0; i < section.items.size(); ++i)
+      if (section.items[i].first == key)
+        return i;
+    return std::string::npos;
+  }
+  auto it = section.index.find(key);
+  return it == section.index.end() ? std::string::npos : it->second;
+}
+
 void CSysReg::Put(SectionData &section, std::string_view key,
                   std::string value) {
   dirty_ = true;
-  auto it = section.index.find(key);
-  if (it != section.index.end()) {
-    section.items[it->second].second = std::move(value);
+  size_t found = FindItem(section, key);
+  if (found != std::string::npos) {
+    section.items[found].second = std::move(value);
     return;
   }
-  section.index.emplace(std::string(key), section.items.size());
   section.items.emplace_back(std::string(key), std::move(value));
+  if (!section.index.empty()) {
+    section.index.emplace(section.items.back().first, section.items.size() - 1);
+  } else if (section.items.size() > kIndexFrom) {
+    section.index.reserve(section.items.size() * 2);
+    for (size_t i = 0; i < section.items.size(); ++i)
+      section.index.emplace(section.items[i].first, i);
+  }
 }
 
 const std::string *CSysReg::Get(const SectionData *section,
                                 std::string_view key) const {
   if (!section)
     return nullptr;
-  auto it = section->index.find(key);
-  return it == section->index.end() ? nullptr
-                                    : &section->items[it->second].second;
+  size_t found = FindItem(*section, key);
+  return found == std::string::npos ? nullptr : &section->items[found].second;
 }
 
 void CSysReg::Section(std::string_view name, int) {
@@ -370,13 +415,13 @@ std::string CSysReg::Serialize() const {
         if (!out.empty())
           out += '\n';
         out += '[';
-        out += Escape(section->name, "]", "");
+        out += Escape(section->name, ']', {});
         out += "]\n";
       }
       for (const auto &item : section->items) {
-        out += Escape(item.first, "=", "[;#");
+        EscapeInto(out, item.first, '=', "[;#");
         out += '=';
-        out += Escape(item.second, {}, {});
+        EscapeInto(out, item.second);
         out += '\n';
       }
     }

@@ -93,10 +93,12 @@ public:
   void SetHeaderComment(std::string_view text) { headerComment_ = text; }
 
 private:
-  // Lets the maps be searched with a string_view without a copy.
+  // Lets the maps be searched with a string_view without a copy. Not
+  // noexcept on purpose: that makes the standard library keep each key's
+  // hash in its node instead of hashing keys again while walking buckets.
   struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept {
+    size_t operator()(std::string_view text) const {
       return std::hash<std::string_view>{}(text);
     }
   };
@@ -109,6 +111,7 @@ private:
   };
   SectionData &Select(std::string_view name);
   const SectionData *FindSection(std::string_view name) const;
+  static size_t FindItem(const SectionData &section, std::string_view key);
   void Put(SectionData &section, std::string_view key, std::string value);
   const std::string *Get(const SectionData *section,
                          std::string_view key) const;

@@ -197,6 +197,63 @@ std::map<std::string, Relation> ReadRelations(Zip &zip,
   return rels;
 }
 
+// Whether a number format shows a date or time: the built-in date formats,
+// or a format code with date or time letters outside quotes and brackets.
+bool IsDateFormat(unsigned id, std::string_view code) {
+  if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47))
+    return true;
+  bool quoted = false;
+  int bracket = 0;
+  for (size_t i = 0; i < code.size(); ++i) {
+    char c = code[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '[') {
+      ++bracket;
+    } else if (!quoted && c == ']') {
+      bracket = bracket > 0 ? bracket - 1 : 0;
+    } else if (!quoted && !bracket) {
+      char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's')
+        return true;
+    }
+  }
+  return false;
+}
+
+// A date serial number (days since 1899-12-30) as "YYYY-MM-DD", with
+// " HH:MM:SS" when it has a time part, or only the time below one day.
+std::string SerialToText(double serial) {
+  if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+    return {};
+  int64_t seconds = static_cast<int64_t>(std::llround(serial * 86400.0));
+  int64_t days = seconds / 86400;
+  int64_t rest = seconds % 86400;
+  char time[16];
+  snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(rest / 3600),
+           static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+  if (days == 0)
+    return time;
+  // Civil date from days since 1970-01-01.
+  int64_t z = days - 25569 + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2)
+    ++y;
+  char date[32];
+  snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(y),
+           static_cast<int>(m), static_cast<int>(d));
+  return rest ? std::string(date) + " " + time : std::string(date);
+}
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -428,6 +485,27 @@ bool SpreadsheetReader::ReadXlsx(const std::string &path,
     return notWorkbook("a part is too large");
   }
 
+  // Which cell styles show dates.
+  std::vector<bool> dateStyles;
+  std::string stylesPart = DirOf(workbookPart) + "styles.xml";
+  for (auto &[id, rel] : rels)
+    if (EndsWith(rel.type, "/styles"))
+      stylesPart = rel.target;
+  if (zip.Read(stylesPart, text, tooLarge)) {
+    pugi::xml_document doc;
+    if (doc.load_buffer(text.data(), text.size())) {
+      std::map<unsigned, std::string> codes;
+      for (pugi::xml_node f : Child(doc.document_element(), "numFmts").children())
+        codes[f.attribute("numFmtId").as_uint()] = f.attribute("formatCode").value();
+      for (pugi::xml_node xf : Child(doc.document_element(), "cellXfs").children()) {
+        unsigned id = xf.attribute("numFmtId").as_uint();
+        auto code = codes.find(id);
+        dateStyles.push_back(
+            IsDateFormat(id, code == codes.end() ? "" : code->second));
+      }
+    }
+  }
+
   CellBudget budget;
   pugi::xml_node sheetList = Child(workbook.document_element(), "sheets");
   for (pugi::xml_node entry : sheetList.children()) {
@@ -484,10 +562,13 @@ bool SpreadsheetReader::ReadXlsx(const std::string &path,
         } else if (!v.empty()) {
           char *end = nullptr;
           double d = std::strtod(v.c_str(), &end);
-          if (*end == '\0')
-            cell = NumberCell(d);
-          else
+          unsigned style = c.attribute("s").as_uint();
+          if (*end != '\0')
             cell = v;
+          else if (style < dateStyles.size() && dateStyles[style])
+            cell = SerialToText(d);
+          else
+            cell = NumberCell(d);
         }
         PutCell(row, static_cast<size_t>(col), std::move(cell));
       }

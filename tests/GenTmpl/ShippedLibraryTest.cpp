@@ -6,11 +6,22 @@
 #include <regex>
 
 #include "GenTmpl/LibraryFixture.h"
+#include "GenTmpl/VLibrary.h"
+#include "datagen/SharedLibrary.h"
+#include "engine/PatternEngine.h"
+#include "engine/Random.h"
 
 namespace bm {
 namespace {
 
 using testlib::Query;
+
+std::string DoubledQuotes(const std::string &s) {
+  std::string out;
+  for (char c : s)
+    out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out;
+}
 
 class ShippedLibrary : public ::testing::Test {
 protected:
@@ -138,6 +149,44 @@ TEST_F(ShippedLibrary, CompanyDomainsAreReservedNames) {
     ASSERT_TRUE(std::regex_match(d, reserved)) << d;
   EXPECT_EQ(Count("select count(distinct Domain) from Companies"),
             static_cast<long>(domains.size()));
+}
+
+// Through the program's own database back end and pattern scanner.
+TEST_F(ShippedLibrary, PatternsDrawFromTheLibrary) {
+  SharedLibrary::Release();
+  PatternEngine engine;
+  engine.Initialize(EngineInit{file, 21});
+  engine.AddColumn("Customer/City");
+  std::string city, zip, mail;
+  int zips = 0;
+  for (int i = 0; i < 20; ++i) {
+    engine.StartInitPass();
+    engine.Evaluate(city, 0, "$Lib(Cities,Name,0,0,Country='France')", nullptr);
+    ASSERT_EQ(engine.errorCode, 0) << engine.errorText;
+    engine.Evaluate(zip, -1,
+                    "$Lib(ZipCodes,ZipCode,0,0,City='@'Customer/City'' and "
+                    "Country='France')",
+                    nullptr);
+    ASSERT_EQ(engine.errorCode, 0) << engine.errorText;
+    zips += !zip.empty();
+    if (!zip.empty())
+      EXPECT_EQ(Count("select count(*) from ZipCodes where ZipCode='" + zip +
+                      "' and City='" + DoubledQuotes(city) + "'"),
+                1)
+          << city << " " << zip;
+    engine.Evaluate(mail, -1,
+                    "$Lib(FirstNames).$Lib(LastNames)\\@$Lib(Companies,Domain)",
+                    nullptr);
+    ASSERT_EQ(engine.errorCode, 0) << engine.errorText;
+    EXPECT_TRUE(std::regex_match(
+        mail, std::regex(R"([^@.]+\.[^@.]+@[a-z0-9]+\.example)")))
+        << mail;
+    engine.Clear();
+    engine.AddColumn("Customer/City");
+  }
+  // Most French cities of the list have a ZIP code.
+  EXPECT_GE(zips, 10);
+  SharedLibrary::Release();
 }
 
 } // namespace

@@ -292,3 +292,40 @@ TEST_F(ProjectFileTest, HundredThousandNodesAndADeepChain) {
 
 } // namespace
 } // namespace bm
+
+namespace bm {
+namespace {
+
+// The example in the format description must be a project that loads.
+TEST(ProjectFileDocTest, DocumentedExampleLoads) {
+  std::string doc;
+  ASSERT_TRUE(ReadWholeFile(BRINDLEMARK_SOURCE_DIR "/docs/project-file.md",
+                            &doc));
+  size_t start = doc.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 7;
+  size_t end = doc.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  test::ScratchHome home;
+  std::string path = home.File("example.xmlpr");
+  ASSERT_TRUE(AtomicWriteFile(path, doc.substr(start, end - start)));
+  Project p;
+  ASSERT_EQ(p.Load(path), 0);
+  EXPECT_EQ(p.nFiles, 3u);
+  EXPECT_EQ(p.prPrologue,
+            "DELETE FROM log;\nINSERT INTO log VALUES ('start');");
+  ASSERT_EQ(p.nodes.size(), 3u);
+  EXPECT_EQ(p.nodes[1]->Repeat, 5u);
+  EXPECT_EQ(p.nodes[1]->Attribute(2).AttrOpt,
+            "  padded; \"quoted\" = [kept]  ");
+  EXPECT_EQ(p.nodes[1]->Attribute(2).AttrFill, 50);
+  EXPECT_EQ(p.nodes[2]->Attribute(0).AttrOpt, "Widget\nsecond line");
+  // Saving it again gives the documented text back.
+  ASSERT_EQ(p.Save(path), 0);
+  std::string again;
+  ReadWholeFile(path, &again);
+  EXPECT_EQ(again, doc.substr(start, end - start));
+}
+
+} // namespace
+} // namespace bm

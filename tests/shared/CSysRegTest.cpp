@@ -80,7 +80,8 @@ TEST(CSysRegTest, FileRoundTripOfValuesKeysAndSections) {
 }
 
 TEST(CSysRegTest, NumbersAndDefaults) {
-  CSysReg store("unused", CSysReg::kStartEmpty);
+  ScratchHome home;
+  CSysReg store(home.File("s.ini"), CSysReg::kStartEmpty);
   store.Section("S");
   store.Save("u", 4294967295UL);
   store.Save("i", -17);
@@ -110,7 +111,8 @@ TEST(CSysRegTest, NumbersAndDefaults) {
 }
 
 TEST(CSysRegTest, NumberedKeysDoNotCollide) {
-  CSysReg store("unused", CSysReg::kStartEmpty);
+  ScratchHome home;
+  CSysReg store(home.File("s.ini"), CSysReg::kStartEmpty);
   store.Section("S");
   store.SaveByNo("Col1", 2, 12);
   store.SaveByNo("Col", 12, 99);
@@ -123,7 +125,8 @@ TEST(CSysRegTest, NumberedKeysDoNotCollide) {
 }
 
 TEST(CSysRegTest, HandWrittenAndDamagedText) {
-  CSysReg store("unused", CSysReg::kStartEmpty);
+  ScratchHome home;
+  CSysReg store(home.File("s.ini"), CSysReg::kStartEmpty);
   store.Parse("; a comment\r\n"
               "top=before any section\n"
               "  [ First ]  \r\n"
@@ -185,7 +188,8 @@ TEST(CSysRegTest, StartEmptyDropsTheOldFileAndReadExistingKeepsIt) {
 }
 
 TEST(CSysRegTest, FormatIsPlainAndOrdered) {
-  CSysReg store("unused", CSysReg::kStartEmpty);
+  ScratchHome home;
+  CSysReg store(home.File("s.ini"), CSysReg::kStartEmpty);
   store.SetHeaderComment("example");
   store.Save("Common", "a", 1UL);
   store.Section("Node1");
