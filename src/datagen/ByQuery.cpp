@@ -1,8 +1,8 @@
 #include "datagen/ByQuery.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
 #include "datagen/SourceParams.h"
+#include "engine/NumberText.h"
 #include "engine/Random.h"
 
 namespace bm {
@@ -14,7 +14,7 @@ ByQuery::ByQuery(const std::vector<std::string> &params, PatternEngine &engine,
     errorCode = 1100;
     return;
   }
-  sequential = ParamFlag(Param(params, 2));
+  sequential = ReadFlag(SourceParams::At(params, 2));
   std::string query = SourceParams::Expand(engine, params[0]);
   if (params.size() < 3) {
     if (link.QueryColumn(query, &values) != 0) {
@@ -23,10 +23,10 @@ ByQuery::ByQuery(const std::vector<std::string> &params, PatternEngine &engine,
     }
     return;
   }
-  std::string_view password = Param(params, 5);
+  std::string_view password = SourceParams::At(params, 5);
   OwnedLink own;
   if (!CDB::isOK(
-          own->ConnectSource(params[2], Param(params, 4), password))) {
+          own->ConnectSource(params[2], SourceParams::At(params, 4), password))) {
     errorText = "ByQuery: could not connect to custom data source.";
     errorCode = 1101;
     return;

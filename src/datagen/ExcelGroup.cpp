@@ -1,8 +1,8 @@
 #include "datagen/ExcelGroup.h"
 
 #include "datagen/ExcelData.h"
-#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
+#include "engine/NumberText.h"
 
 namespace bm {
 
@@ -13,7 +13,7 @@ ExcelGroup::ExcelGroup(const std::vector<std::string> &params,
     errorCode = 1050;
     return;
   }
-  groupId = ParamInt(params[0]);
+  groupId = ReadInt32(params[0]);
   const std::string &file = params[1];
   std::vector<std::string> names(params.begin() + 3, params.end());
   sequential = TakeOrderFlag(names, true);

@@ -1,7 +1,8 @@
 #include "datagen/FileData.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/SourceFile.h"
+#include "datagen/SourceParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 
@@ -15,8 +16,8 @@ FileData::FileData(const std::vector<std::string> &params,
     errorCode = 1200;
     return;
   }
-  sequential = ParamFlag(Param(params, 2));
-  evaluate = ParamFlag(Param(params, 3));
+  sequential = ReadFlag(SourceParams::At(params, 2));
+  evaluate = ReadFlag(SourceParams::At(params, 3));
   const std::string &path = params[0];
   if (!SourceFile::ReadLines(path, lines)) {
     errorText =

@@ -1,7 +1,8 @@
 #include "datagen/FileGroupData.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/SourceFile.h"
+#include "datagen/SourceParams.h"
+#include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 
@@ -24,10 +25,10 @@ FileGroupData::FileGroupData(const std::vector<std::string> &params,
     errorCode = 1300;
     return;
   }
-  groupId = ParamInt(params[0]);
-  valueColumn = ParamInt(params[1]);
-  sequential = ParamFlag(Param(params, 4));
-  evaluate = ParamFlag(Param(params, 5));
+  groupId = ReadInt32(params[0]);
+  valueColumn = ReadInt32(params[1]);
+  sequential = ReadFlag(SourceParams::At(params, 4));
+  evaluate = ReadFlag(SourceParams::At(params, 5));
   std::string delimiter = "\t";
   if (params.size() >= 6)
     delimiter = DelimiterText(params[5]);

@@ -1,7 +1,8 @@
 #include "datagen/FromTable.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
+#include "datagen/SourceParams.h"
+#include "engine/NumberText.h"
 #include "engine/Random.h"
 
 namespace bm {
@@ -13,10 +14,10 @@ FromTable::FromTable(const std::vector<std::string> &params, DBLink &link,
     errorCode = 1500;
     return;
   }
-  sequential = ParamInt(Param(params, 3)) != 0;
+  sequential = ReadInt32(SourceParams::At(params, 3)) != 0;
   const std::string &table = params[0];
   const std::string &column = params[1];
-  std::string_view condition = Param(params, 4);
+  std::string_view condition = SourceParams::At(params, 4);
   if (params.size() < 5) {
     if (link.SelectDistinct(table, column, condition, values) != 0) {
       errorText = link.error;
@@ -24,9 +25,9 @@ FromTable::FromTable(const std::vector<std::string> &params, DBLink &link,
     }
     return;
   }
-  std::string_view password = Param(params, 7);
+  std::string_view password = SourceParams::At(params, 7);
   OwnedLink own;
-  if (!CDB::isOK(own->ConnectSource(params[4], Param(params, 6),
+  if (!CDB::isOK(own->ConnectSource(params[4], SourceParams::At(params, 6),
                                     password))) {
     errorText = "FromTable: could not connect to custom data source.";
     errorCode = 1501;

@@ -1,8 +1,8 @@
 #include "datagen/GroupByQuery.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
 #include "datagen/SourceParams.h"
+#include "engine/NumberText.h"
 
 namespace bm {
 
@@ -16,8 +16,8 @@ GroupByQuery::GroupByQuery(const std::vector<std::string> &params,
     errorCode = 1700;
     return;
   }
-  groupId = ParamInt(params[0]);
-  sequential = ParamFlag(Param(params, 3));
+  groupId = ReadInt32(params[0]);
+  sequential = ReadFlag(SourceParams::At(params, 3));
   std::string query = SourceParams::Expand(engine, params[1]);
   if (params.size() < 4) {
     if (link.QueryTable(query, columns) != 0) {
@@ -27,10 +27,10 @@ GroupByQuery::GroupByQuery(const std::vector<std::string> &params,
     ready = !columns.empty();
     return;
   }
-  std::string_view password = Param(params, 6);
+  std::string_view password = SourceParams::At(params, 6);
   OwnedLink own;
   if (!CDB::isOK(
-          own->ConnectSource(params[3], Param(params, 5), password))) {
+          own->ConnectSource(params[3], SourceParams::At(params, 5), password))) {
     errorText = "GroupByQuery: could not connect to custom data source.";
     errorCode = 1704;
     return;

@@ -1,7 +1,7 @@
 #include "datagen/GroupFromTable.h"
 
-#include "datagen/GenParams.h"
 #include "datagen/OwnedLink.h"
+#include "engine/NumberText.h"
 
 namespace bm {
 
@@ -19,7 +19,7 @@ GroupFromTable::GroupFromTable(const std::vector<std::string> &params,
     errorCode = 1602;
     return;
   }
-  groupId = ParamInt(params[0]);
+  groupId = ReadInt32(params[0]);
   const size_t tableAt = customSource == 1 ? 5 : 2;
   const std::string &table = params[tableAt - 1];
   std::vector<std::string> names(params.begin() + tableAt, params.end());

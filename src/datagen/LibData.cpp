@@ -1,7 +1,7 @@
 #include "datagen/LibData.h"
 
 #include "GenTmpl/VLibrary.h"
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 
@@ -37,9 +37,9 @@ LibData::LibData(const std::vector<std::string> &params, PatternEngine &engine,
   if (params.size() > 1 && !params[1].empty())
     field = params[1];
   if (params.size() > 2)
-    maxLength = ParamInt(params[2]);
+    maxLength = ReadInt32(params[2]);
   if (params.size() > 3)
-    sequential = ParamInt(params[3]) != 0 || ParamFlag(params[3]) ? 1 : 0;
+    sequential = ReadInt32(params[3]) != 0 || ReadFlag(params[3]) ? 1 : 0;
   if (params.size() > 4)
     condition = params[4];
   std::string path;

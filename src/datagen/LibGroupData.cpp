@@ -1,7 +1,7 @@
 #include "datagen/LibGroupData.h"
 
 #include "GenTmpl/VLibrary.h"
-#include "datagen/GenParams.h"
+#include "engine/NumberText.h"
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
@@ -16,7 +16,7 @@ LibGroupData::LibGroupData(const std::vector<std::string> &params,
     errorText = "LibGroupData: the function expects at least 3 parameters.";
     return;
   }
-  groupId = ParamInt(params[0]);
+  groupId = ReadInt32(params[0]);
   std::string path;
   VLibrary *library = SharedLibrary::Get(engine.LibraryPath(), path);
   if (!library) {

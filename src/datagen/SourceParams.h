@@ -1,8 +1,9 @@
-// SourceParams: parameter texts of the database generators that may be
-// written as patterns.
+// SourceParams: reading the parameters of the outside-data generators.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bm {
 
@@ -10,6 +11,12 @@ class PatternEngine;
 
 class SourceParams {
 public:
+  // Parameter i (1-based) as written; "" when the list is shorter.
+  static std::string_view At(const std::vector<std::string> &params,
+                             size_t i) {
+    return i >= 1 && i <= params.size() ? std::string_view(params[i - 1])
+                                        : std::string_view();
+  }
   // A text starting with $ is evaluated through `engine` and replaced by its
   // value; any other text is returned as written.
   static std::string Expand(PatternEngine &engine, const std::string &text);
