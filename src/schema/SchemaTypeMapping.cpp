@@ -100,6 +100,38 @@ std::string HexBinaryExpression(const SchemaFacets &facets) {
   return out;
 }
 
+// Values are evaluated as patterns, so the characters that start pattern
+// elements (the class letters A, a, N, X among them) are escaped to come out
+// as written.
+std::string EscapeLiteral(std::string_view value) {
+  static constexpr std::string_view kSpecial = "\\AaNX<[()#@$";
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    if (kSpecial.find(c) != std::string_view::npos)
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A list of alternatives ends at the first > and splits at every |, with no
+// escape for either; values holding them are left out of the list, and when
+// no value is left the first one is written on its own, where both are
+// ordinary characters.
+std::string EnumerationExpression(const std::vector<std::string> &values) {
+  std::string out;
+  for (const std::string &value : values) {
+    if (value.find_first_of("|>") != std::string::npos)
+      continue;
+    out += out.empty() ? "<" : "|";
+    out += EscapeLiteral(value);
+  }
+  if (out.empty())
+    return EscapeLiteral(values.front());
+  return out + ">";
+}
+
 struct BoundedEntry {
   const char *expression;
   const char *lower;
@@ -158,8 +190,9 @@ std::pair<std::string, std::string> TypeBounds(const SchemaFacets &facets,
 std::string TypeExpression(std::string_view name, const SchemaFacets &facets) {
   if (name.empty())
     return {};
+  // The a of false is escaped: unescaped it is the lower-case letter class.
   if (MatchSchemaName(name, "boolean"))
-    return "<true|false>";
+    return "<true|f\\alse>";
   if (MatchSchemaName(name, "dateTime"))
     return "$RDate(YYYY-MM-DD)T$RTime(HH:MM:SS)";
   if (MatchSchemaName(name, "time"))
@@ -191,8 +224,11 @@ std::string TypeExpression(std::string_view name, const SchemaFacets &facets) {
   if (MatchesAny(name, {"int", "integer", "short", "nonNegativeInteger",
                         "unsignedInt", "unsignedShort"}))
     return Bounded({"$Rint(%s,%s)", "0", "32000", true}, facets);
-  if (MatchesAny(name, {"long", "unsignedLong"}))
+  if (MatchSchemaName(name, "long"))
     return Bounded({"$Rint(%s,%s)", "-2000000", "2000000", true}, facets);
+  // Unsigned: no negative default.
+  if (MatchSchemaName(name, "unsignedLong"))
+    return Bounded({"$Rint(%s,%s)", "0", "2000000", true}, facets);
   if (MatchSchemaName(name, "unsignedByte"))
     return Bounded({"$Rint(%s,%s)", "0", "255", true}, facets);
   if (MatchSchemaName(name, "byte"))
@@ -221,15 +257,8 @@ std::string ExpressionFor(const SchemaFacets &facets) {
 
 std::string ExpressionFor(const SchemaFacets &facets,
                           const ItemTypeExpression &itemExpression) {
-  if (!facets.enumerations.empty()) {
-    std::string out = "<";
-    for (size_t i = 0; i < facets.enumerations.size(); ++i) {
-      if (i > 0)
-        out += '|';
-      out += facets.enumerations[i];
-    }
-    return out + ">";
-  }
+  if (!facets.enumerations.empty())
+    return EnumerationExpression(facets.enumerations);
   if (!facets.pattern.empty())
     return "$Regexp(" + facets.pattern + ")";
   if (!facets.itemType.empty()) {

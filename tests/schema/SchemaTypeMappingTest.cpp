@@ -74,12 +74,23 @@ TEST(SchemaTypeMappingTest, ExpressionForBuiltInTypesAndFacets) {
       {"union", Facets(""), ""},
       {"time ignores bounds", with("xs:time", [](SchemaFacets &f) { f.minInclusive = "10:00:00"; }),
        "$RTime(HH:MM:SS)"},
-      {"boolean", Facets("xs:boolean"), "<true|false>"},
+      // Enumeration values and the boolean's false come out as written.
+      {"boolean", Facets("xs:boolean"), "<true|f\\alse>"},
+      {"enumeration escaped", with("xs:string", [](SchemaFacets &f) {
+         f.enumerations = {"NOK", "mastercard", "a(b)$", "x\\y"};
+       }), "<\\NOK|m\\asterc\\ard|\\a\\(b\\)\\$|x\\\\y>"},
+      {"enumeration with list signs", with("xs:string", [](SchemaFacets &f) {
+         f.enumerations = {"a|b", "c", "d>e"};
+       }), "<c>"},
+      {"enumeration only list signs", with("xs:string", [](SchemaFacets &f) {
+         f.enumerations = {"1>0", "x|y"};
+       }), "1>0"},
       {"dateTime", Facets("xs:dateTime"), "$RDate(YYYY-MM-DD)T$RTime(HH:MM:SS)"},
       {"gYear", Facets("xs:gYear"), "$Rint(1900,2020)"},
       {"byte", Facets("xs:byte"), "$Rint(-128,127)"},
       {"unsignedByte", Facets("XS:UNSIGNEDBYTE"), "$Rint(0,255)"},
-      {"long", Facets("xs:unsignedLong"), "$Rint(-2000000,2000000)"},
+      {"long", Facets("xs:long"), "$Rint(-2000000,2000000)"},
+      {"unsignedLong", Facets("xs:unsignedLong"), "$Rint(0,2000000)"},
       {"positive", Facets("xs:positiveInteger"), "$Rint(1,32000)"},
       {"negative", Facets("xs:negativeInteger"), "$Rint(-32000,-1)"},
       {"nonNegative", Facets("xs:nonNegativeInteger"), "$Rint(0,32000)"},
