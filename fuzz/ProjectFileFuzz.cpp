@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       reloaded.outFolder != project.outFolder ||
       reloaded.nFiles != project.nFiles)
     std::abort();
-  for (size_t i = 0; i < project.nodes.size(); ++i)
-    if (reloaded.nodes[i]->Name != project.nodes[i]->Name ||
-        reloaded.nodes[i]->attributes.size() !=
-            project.nodes[i]->attributes.size())
+  // Nodes come back in number order, so compare them by ID.
+  for (const auto &node : project.nodes) {
+    const bm::StructNode *back = reloaded.FindNode(node->ID);
+    if (!back || back->Name != node->Name || back->Parent != node->Parent ||
+        back->attributes.size() != node->attributes.size())
       std::abort();
+  }
   return 0;
 }
