@@ -54,10 +54,10 @@ void BuildOrders(bm::Project &project, int generator) {
   node("note", order, 1, "Leave the parcel with the neighbour if nobody is in.");
 }
 
-double Measure(const char *label, int generator, uint32_t files,
+double Measure(const char *label, int rowGenerator, uint32_t files,
                const fs::path &dir) {
   bm::Project project;
-  BuildOrders(project, generator);
+  BuildOrders(project, rowGenerator);
   project.outFolder = dir.string();
   project.nFiles = files;
   bm::_Settings store((dir / "settings.ini").string());
