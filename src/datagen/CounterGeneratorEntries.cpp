@@ -13,10 +13,8 @@ template <class T> std::unique_ptr<ValueGenerator> Make(const GeneratorArgs &a) 
 
 constexpr FunctionEntry kEntries[] = {
     {"inc", nullptr, Make<IncData>},
-#if __has_include("engine/DateTimeFormat.h")
     {"inctime", nullptr, Make<IncTimeData>},
     {"incdate", nullptr, Make<IncDateData>},
-#endif
 };
 
 } // namespace

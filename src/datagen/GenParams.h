@@ -1,5 +1,6 @@
-// Parameter readers for the generator classes, on top of the engine's
-// number reading.
+// Parameter readers shared by the generator classes: numbers as the C
+// library's decimal conversion reads them (through the shared number
+// reader), flag parameters, and parameters by position.
 #pragma once
 
 #include <cstdint>

@@ -38,8 +38,10 @@ std::string IncData::TableStartQuery(std::string_view table,
 int64_t IncData::TableStart(DBLink &link, std::string_view table,
                             std::string_view column) {
   std::vector<std::string> rows;
+  // max() over an empty table gives one NULL row, which reads as "": the
+  // table holds nothing to continue from.
   if (link.QueryColumn(TableStartQuery(table, column), &rows) != 0 ||
-      rows.empty())
+      rows.empty() || rows.front().empty())
     return 0;
   return WrappingAdd(ReadInt64(rows.front()), 1);
 }

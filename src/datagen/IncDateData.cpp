@@ -1,4 +1,3 @@
-#if __has_include("engine/DateTimeFormat.h")
 #include "datagen/IncDateData.h"
 
 #include <algorithm>
@@ -116,4 +115,3 @@ void IncDateData::NextValue(std::string &out) {
 }
 
 } // namespace bm
-#endif

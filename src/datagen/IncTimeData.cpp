@@ -1,4 +1,3 @@
-#if __has_include("engine/DateTimeFormat.h")
 #include "datagen/IncTimeData.h"
 
 #include <cstdio>
@@ -87,4 +86,3 @@ void IncTimeData::NextValue(std::string &out) {
 }
 
 } // namespace bm
-#endif

@@ -1,5 +1,7 @@
 #include "engine/PhraseSource.h"
 
+#include "GenTmpl/ValuePhraseLibrary.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -11,7 +13,8 @@ namespace bm {
 namespace {
 
 PhraseLibraryFactory &Factory() {
-  static PhraseLibraryFactory factory = nullptr;
+  // The value library's Phrases list unless a caller plugs in another.
+  static PhraseLibraryFactory factory = ValuePhraseLibrary::Make;
   return factory;
 }
 

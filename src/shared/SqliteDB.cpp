@@ -114,6 +114,11 @@ void SqliteDB::Adopt(sqlite3 *handle) {
   // Wait a little for a lock held by another process instead of failing
   // at once; never wait forever.
   sqlite3_busy_timeout(db, 5000);
+  // A double-quoted name is always a name: with SQLite's legacy fallback a
+  // misspelt column would read as a text literal and every row would give
+  // the column's name instead of an error.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 void SqliteDB::Disconnect() {

@@ -78,7 +78,6 @@ TEST_F(CounterGeneratorsTest, IncTableModeWithoutConnectionStartsAtZero) {
   EXPECT_EQ(Values<IncData>({"Orders", "Id", "10"}, 2), (Texts{"0", "10"}));
 }
 
-#if __has_include("engine/DateTimeFormat.h")
 TEST_F(CounterGeneratorsTest, IncTimeSequences) {
   struct Case {
     Params params;
@@ -158,7 +157,6 @@ TEST_F(CounterGeneratorsTest, IncDateWithUnrecognisedMonthStaysInBounds) {
   EXPECT_TRUE(v[0].starts_with("01 ") && v[0].ends_with(" 1970")) << v[0];
 }
 
-#endif
 
 } // namespace
 } // namespace bm

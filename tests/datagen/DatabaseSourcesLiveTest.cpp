@@ -33,7 +33,9 @@ const char kShop[] =
     "create table [Order Details] ([Product Name] text, Qty integer);"
     "insert into [Order Details] values ('Rope', 2), ('Rope', 3), "
     "('Compass', 1);"
-    "create table Empty (Name text);";
+    "create table Empty (Name text);"
+    "create table Orders (Id integer);"
+    "insert into Orders values (40), (41), (7);";
 
 Set Drawn(PatternEngine &engine, const std::string &first, int more) {
   Set seen{first};
@@ -220,6 +222,26 @@ TEST_F(SqliteSourcesTest, DesktopDatabaseFileWithBracketedNames) {
   EXPECT_EQ(Call(missing, "msaccess", {path, "Order Details", "Price"}), "");
   EXPECT_EQ(missing.errorCode, 1);
   EXPECT_FALSE(missing.errorText.empty());
+}
+
+TEST_F(SqliteSourcesTest, CounterContinuesFromTheLargestStoredValue) {
+  EXPECT_EQ(Call(engine, "inc", {"Orders", "Id"}), "42");
+  EXPECT_EQ(Values(engine, 2), (Lines{"43", "44"}));
+  struct Case {
+    Lines params;
+    const char *first;
+  } cases[] = {
+      {{"Empty", "Name"}, "0"},
+      {{"NoSuchTable", "Id"}, "0"},
+      {{"Orders", "Id", "10", "ID%05I64d"}, "ID00042"},
+  };
+  for (const Case &c : cases) {
+    PatternEngine other;
+    InitEngine(other);
+    other.SetDatabase(*connection);
+    EXPECT_EQ(Call(other, "inc", c.params), c.first) << c.params[0];
+    EXPECT_EQ(other.errorCode, 0);
+  }
 }
 
 // Spreadsheets ------------------------------------------------------------

@@ -218,3 +218,81 @@ TEST_F(SimpleGeneratorsTest, SeqRepeatsItsValue) {
 
 } // namespace
 } // namespace bm
+
+namespace bm {
+namespace {
+
+// These cases need the pattern language itself (lists, calls); they run once
+// the scanner evaluates patterns rather than copying them.
+bool ScannerEvaluates(PatternEngine &engine) {
+  std::string out;
+  engine.Evaluate(out, -1, "<b|b>", nullptr);
+  return out == "b";
+}
+
+TEST_F(SimpleGeneratorsTest, PoolsAndUniqueValuesOfAFewValuedPattern) {
+  if (!ScannerEvaluates(engine))
+    GTEST_SKIP() << "needs the pattern scanner";
+  std::string text;
+  int32_t code = 0;
+  ListPatternData pool({"5", "<b|c|d>"}, engine, text, code);
+  EXPECT_EQ(code, 2802);
+  EXPECT_EQ(pool.Pool().size(), 3u);
+  std::set<std::string> served;
+  for (int i = 0; i < 200; ++i)
+    served.insert(Next(pool));
+  EXPECT_EQ(served, (std::set<std::string>{"b", "c", "d"}));
+
+  UniqueData unique({"<b|c|d|e>"}, engine, text, code);
+  std::set<std::string> first;
+  for (int i = 0; i < 4; ++i)
+    first.insert(Next(unique));
+  EXPECT_EQ(first, (std::set<std::string>{"b", "c", "d", "e"}));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(Next(unique), "");
+}
+
+TEST_F(SimpleGeneratorsTest, SeqGivesEachCounterValueNTimes) {
+  if (!ScannerEvaluates(engine))
+    GTEST_SKIP() << "needs the pattern scanner";
+  struct Case {
+    const char *n;
+    std::string expected;
+  } cases[] = {{"3", "111222333"}, {"0", "123456789"}, {"-5", "123456789"},
+               {"word", "123456789"}};
+  for (const Case &c : cases) {
+    PatternEngine e;
+    e.Initialize(EngineInit{"", 1});
+    std::string text;
+    int32_t code = 0;
+    SeqData seq({"$Inc()", c.n}, e, text, code);
+    std::string seen;
+    for (int i = 0; i < 9; ++i) {
+      // Each value is one pass of the engine: the counter made on the first
+      // pass is read again on the later ones.
+      if (i > 0)
+        e.StartValuePass();
+      std::string out;
+      seq.NextValue(out);
+      seen += out;
+    }
+    EXPECT_EQ(seen, c.expected) << c.n;
+  }
+}
+
+TEST_F(SimpleGeneratorsTest, ListItemsAreEvaluatedAsPatterns) {
+  if (!ScannerEvaluates(engine))
+    GTEST_SKIP() << "needs the pattern scanner";
+  std::string text;
+  int32_t code = 0;
+  ListData list({"1", "NN", "<q|r>"}, engine, text, code);
+  for (int i = 0; i < 20; ++i) {
+    std::string digits = Next(list), letter = Next(list);
+    EXPECT_EQ(digits.size(), 2u);
+    EXPECT_TRUE(isdigit(static_cast<unsigned char>(digits[0])));
+    EXPECT_TRUE(letter == "q" || letter == "r");
+  }
+}
+
+} // namespace
+} // namespace bm

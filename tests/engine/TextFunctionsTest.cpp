@@ -344,3 +344,59 @@ TEST_F(PhraseFileTest, TextEdgeCases) {
 
 } // namespace
 } // namespace bm
+
+namespace bm {
+namespace {
+
+// Whole expressions through the engine, so that parameters are split and
+// evaluated as the pattern language does.
+TEST(TextFunctionsPatternTest, ExpressionsThroughTheEngine) {
+  PatternEngine engine;
+  engine.Initialize(EngineInit{"", 1});
+  RandomSeed(11);
+  struct Case {
+    const char *pattern;
+    const char *shape; // std::regex of every value
+  } cases[] = {
+      // The second evaluation turns an X among the capitals into a digit.
+      {"$Pattern(<NN|AA>)", "[0-9]{2}|[A-Z0-9]{2}"},
+      {"$Pattern(<\\N\\N|\\A\\A>)", "[0-9]{2}|[A-Z]{2}"},
+      {"$Format(NNN,%05d)", "00[0-9]{3}"},
+      {"$Format(NNN,%.2f)", "[0-9]{1,3}\\.00"},
+      {"$Quote(abc)", "'[a-z]bc'"},
+      {"$Quote(NNN,integer)", "[0-9]{3}"},
+      {"$Upper(aaa)", "[A-Z]{3}"},
+      {"$Truncate(NNNNNNNNNN,3)", "[0-9]{3}"},
+      {"$Regexp([A-Z]{2}\\d{4})", "[A-Z]{2}[0-9]{4}"},
+      {"$Regexp(a{2,3})", "aa"},
+      {"$ByExample(ID-7, ID-12)", "ID-[0-9]{1,2}"},
+      {"$Unique(NNNNNN)", "[0-9]{6}"},
+      {"$IfR(100,x,y)", "x"},
+  };
+  for (const Case &c : cases) {
+    std::regex shape(c.shape);
+    for (int k = 0; k < 50; ++k) {
+      engine.StartInitPass();
+      std::string out;
+      engine.Evaluate(out, -1, c.pattern, nullptr);
+      ASSERT_TRUE(std::regex_match(out, shape)) << c.pattern << " -> " << out;
+      ASSERT_EQ(engine.errorCode, 0) << c.pattern << ": " << engine.errorText;
+    }
+    engine.Clear();
+  }
+}
+
+TEST(TextFunctionsPatternTest, PatternOfAValueThatContainsItselfEnds) {
+  PatternEngine engine;
+  engine.Initialize(EngineInit{"", 1});
+  engine.AddColumn("loop");
+  std::string out;
+  // The column holds a pattern that evaluates the column again.
+  engine.Evaluate(out, 0, "\\$P\\attern\\(\\@1\\)", nullptr);
+  ASSERT_EQ(out, "$Pattern(@1)");
+  engine.Evaluate(out, -1, "$Pattern(@1)", nullptr);
+  EXPECT_EQ(out, "");
+}
+
+} // namespace
+} // namespace bm
