@@ -3,6 +3,9 @@
 //   0-2  the bytes as a file named .csv, .xlsx or .xls (content decides)
 //   3    an .xlsx archive whose parts are the rest split at "\n----\n"
 //        (workbook, its relations, one sheet, styles, shared strings)
+// A fault of the .xls library inside its child process still makes
+// libFuzzer write a crash file (from the child); running the target on that
+// file shows whether this process survived it.
 #include "FuzzSupport.h"
 
 #include "shared/SpreadsheetDB.h"
