@@ -1,13 +1,16 @@
 #include "app/EvalCommand.h"
 
 #include "engine/PatternEngine.h"
+#include "shared/CDB.h"
 
 namespace bm {
 
 int RunEvalCommand(const std::string &pattern, long count, std::FILE *out,
-                   std::FILE *err) {
+                   std::FILE *err, CDB *connection) {
   PatternEngine engine;
   engine.Initialize(EngineInit{"", 0});
+  if (connection && connection->IsConnected())
+    engine.SetDatabase(*connection);
   int status = 0;
   std::string value, text, format;
   for (long i = 0; i < (count < 1 ? 1 : count); ++i) {

@@ -51,16 +51,9 @@ int GeneratorApp::Run(int argc, const char *const *argv) {
     std::puts("brindlemark " BRINDLEMARK_VERSION);
     return 0;
   }
-  if (line.eval) {
-    // Trying a pattern out touches no settings, log or project.
-    if (line.seed)
-      RandomSeed(*line.seed);
-    return RunEvalCommand(*line.eval, line.count ? *line.count : 1, stdout,
-                          stderr);
-  }
   const bool import = !line.fromXsd.empty() || !line.fromSample.empty();
 #ifndef BRINDLEMARK_WITH_GUI
-  if (!line.consoleMode && !import) {
+  if (!line.consoleMode && !import && !line.eval) {
     std::fprintf(stderr,
                  "brindlemark: this build has no window; use -c to run a "
                  "project in the console.\n%s",
@@ -82,6 +75,13 @@ int GeneratorApp::Run(int argc, const char *const *argv) {
     }
   }
 
+  if (line.eval) {
+    // Trying a pattern out touches no settings, log or project.
+    if (line.seed)
+      RandomSeed(*line.seed);
+    return RunEvalCommand(*line.eval, line.count ? *line.count : 1, stdout,
+                          stderr, connection.get());
+  }
   const std::string programPath = ProgramPath();
   if (!programPath.empty())
     helpPath = JoinPath(ProgramDir(), "gengine.chm");

@@ -265,6 +265,13 @@ TEST_F(ConsoleRunTest, EvalPrintsValuesAndReportsErrors) {
   EXPECT_EQ(r.out, "\n");
   EXPECT_NE(r.err.find("error 100: "), std::string::npos) << r.err;
 
+  // Database functions read the connection given with --connect.
+  const std::string shop =
+      std::string(BRINDLEMARK_SOURCE_DIR) + "/examples/data/shop.db";
+  r = Run({"--eval", "$Table(Customers, City)", "--connect", shop});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(r.out.size(), 1u);
+
   // --count alone, or with a bad value, is a bad command line.
   EXPECT_EQ(Run({"--count", "3"}).status, 64);
   EXPECT_EQ(Run({"--eval", "x", "--count", "0"}).status, 64);
