@@ -1,29 +1,10 @@
 // Values per second for typical patterns; run by hand to compare changes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/PatternEngine.h"
-
-// Every heap allocation of the process is counted, so that the figures show
-// how many a value costs once the engine is warm.
-static std::atomic<long> allocations{0};
-
-void *operator new(std::size_t size) {
-  ++allocations;
-  if (void *p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-// The replacement pair allocates with malloc, so free is the match here.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -33,12 +14,12 @@ void EvaluatePattern(benchmark::State &state, const char *pattern) {
   std::string value, format;
   for (int i = 0; i < 100; ++i) // warm the reused buffers
     engine.Evaluate(value, -1, pattern, &format);
-  long before = allocations;
+  long before = bench::AllocationCount();
   for (auto _ : state) {
     engine.Evaluate(value, -1, pattern, &format);
     benchmark::DoNotOptimize(value.data());
   }
-  state.counters["allocs/value"] = static_cast<double>(allocations - before) /
+  state.counters["allocs/value"] = static_cast<double>(bench::AllocationCount() - before) /
                                    static_cast<double>(state.iterations());
   state.counters["values/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()),

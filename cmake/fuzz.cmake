@@ -9,6 +9,10 @@ if(BRINDLEMARK_FUZZ)
     message(FATAL_ERROR "BRINDLEMARK_FUZZ needs clang")
   endif()
   target_compile_options(brindlemark_core PRIVATE -fsanitize=fuzzer-no-link)
+  # Values of many megabytes are a user's explicit request; here they would
+  # only slow the search.
+  target_compile_definitions(brindlemark_core PUBLIC
+    BRINDLEMARK_MAX_VALUE_LENGTH=65536)
   add_executable(engine_fuzz ${CMAKE_SOURCE_DIR}/fuzz/EngineFuzz.cpp)
   target_compile_options(engine_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(engine_fuzz PRIVATE -fsanitize=fuzzer)
