@@ -67,7 +67,7 @@ void WriteDocument(benchmark::State &state, bool patterns) {
     struct stat st {};
     stat(path.c_str(), &st);
     bytes += static_cast<double>(st.st_size);
-    values += state.range(0) * 12; // rows evaluated per order
+    values += state.range(0) * 14; // rows written per order
   }
   state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
   state.counters["allocs/value"] =
