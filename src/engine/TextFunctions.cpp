@@ -168,7 +168,8 @@ void FnUpper(const CallArgs &call, std::string &out) {
   out.clear();
   if (call.params.empty())
     return;
-  out = Value(call.engine, call.params[0]);
+  // Straight into out: its storage is reused from call to call.
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   for (char &c : out)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -177,7 +178,7 @@ void FnLower(const CallArgs &call, std::string &out) {
   out.clear();
   if (call.params.empty())
     return;
-  out = Value(call.engine, call.params[0]);
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   for (char &c : out)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
@@ -194,7 +195,7 @@ void FnTruncate(const CallArgs &call, std::string &out) {
         107, "Truncate: string size must be positive integer value.");
     return;
   }
-  out = Value(call.engine, call.params[0]);
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   if (static_cast<uint64_t>(n) < out.size())
     out.resize(static_cast<size_t>(n));
 }
