@@ -1,87 +1,112 @@
-// Throughput of the document writer on a typical orders document: bytes
-// written per second and heap allocations per evaluated value. Run by hand:
-// build/writer_bench.
-#include <benchmark/benchmark.h>
-
+// Throughput of the document writer, run by hand:
+//   cmake -B build -DBRINDLEMARK_BENCH=ON && cmake --build build --target writer_bench
+//   build/writer_bench [files]
+// Prints MB/s for a large project of Constant rows (the writer alone) and
+// for the same project with its rows evaluated as patterns (the
+// writer plus one engine evaluation and quoting per value), and the heap
+// allocations each value costs.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AllocationCounter.h"
+#include "engine/Random.h"
 #include "generator/XMLGenerator.h"
 #include "project/Project.h"
+#include "shared/Settings.h"
 
 namespace {
 
-// Every node starts with its text row; this gives it a value.
-void SetText(bm::StructNode &node, int generator, const char *options) {
-  bm::NodeAttribute *row = node.FindAttribute("$VALUE$");
-  row->AttrGen = generator;
-  row->AttrOpt = options;
+namespace fs = std::filesystem;
+
+// orders > 2000 x order (5 attributes) > customer (2 attributes, text),
+// 4 x item (3 attributes, text), note (text).
+void BuildOrders(bm::Project &project, int generator) {
+  auto node = [&](const char *name, int parent, uint32_t repeat,
+                  const char *text) {
+    int id = project.CreateNode(name, parent);
+    bm::StructNode *n = project.FindNode(id);
+    n->Repeat = repeat;
+    if (text) {
+      n->Attribute(0).AttrGen = generator;
+      n->Attribute(0).AttrOpt = text;
+    }
+    return id;
+  };
+  auto attr = [&](int id, const char *name, const char *value) {
+    project.FindNode(id)->AddAttribute(name, generator, "100", value);
+  };
+  int root = node("orders", 0, 1, nullptr);
+  int order = node("order", root, 2000, nullptr);
+  attr(order, "id", "100234");
+  attr(order, "date", "2024-03-15");
+  attr(order, "state", "shipped");
+  attr(order, "priority", "high");
+  attr(order, "channel", "web shop");
+  int customer = node("customer", order, 1, "Ada Lovelace, 12 Harbour Street");
+  attr(customer, "number", "C-004217");
+  attr(customer, "segment", "retail");
+  int item = node("item", order, 4, "Brass hinge, polished, 40 mm");
+  attr(item, "sku", "HW-118-40");
+  attr(item, "quantity", "12");
+  attr(item, "price", "3.95");
+  node("note", order, 1, "Leave the parcel with the neighbour if nobody is in.");
 }
 
-// orders > order (repeated) > customer, item (repeated); a mix of classes,
-// lists, numbers, dates, counters and constants.
-void BuildOrders(bm::Project &project, uint32_t orders, bool patterns) {
-  int root = project.CreateNode("orders", 0);
-  project.FindNode(root)->AddAttribute("version", 1, "100", "1.0");
-  int order = project.CreateNode("order", root);
-  bm::StructNode &o = *project.FindNode(order);
-  o.Repeat = orders;
-  const int gen = patterns ? 2 : 1;
-  o.AddAttribute("id", gen, "100", patterns ? "$Inc(1000)" : "1000");
-  o.AddAttribute("date", gen, "100", patterns ? "$RDate(YYYY-MM-DD)" : "2013-01-31");
-  o.AddAttribute("status", gen, "100", patterns ? "<new|paid|sent>" : "paid");
-  int customer = project.CreateNode("customer", order);
-  bm::StructNode &c = *project.FindNode(customer);
-  c.AddAttribute("name", gen, "100", patterns ? "Aa{3:8} Aa{4:10}" : "Ann Smith");
-  SetText(c, gen, patterns ? "[Mr. ]Aa{2:6} & Co <Ltd|Inc>" : "Smith & Co");
-  int item = project.CreateNode("item", order);
-  bm::StructNode &i = *project.FindNode(item);
-  i.Repeat = 3;
-  i.AddAttribute("sku", gen, "100", patterns ? "AA-N{=6}" : "AB-123456");
-  i.AddAttribute("price", gen, "100", patterns ? "$RFloat(1,500,2,%.2f)" : "12.50");
-  SetText(i, gen, patterns ? "a{5:20}" : "widget");
-}
-
-void WriteDocument(benchmark::State &state, bool patterns) {
-  char dir[] = "/tmp/bm-writer-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  std::string path = std::string(dir) + "/1.xml";
+double Measure(const char *label, int rowGenerator, uint32_t files,
+               const fs::path &dir) {
   bm::Project project;
-  BuildOrders(project, static_cast<uint32_t>(state.range(0)), patterns);
-  bm::XMLGenerator writer;
-  writer.indent = 1;
-  writer.PrepareForPreview(project);
-  writer.DoOneFile(path); // warm
-  long values = 0, allocations = 0;
-  double bytes = 0;
-  for (auto _ : state) {
-    long before = bench::AllocationCount();
-    writer.DoOneFile(path);
-    allocations += bench::AllocationCount() - before;
-    struct stat st {};
-    stat(path.c_str(), &st);
-    bytes += static_cast<double>(st.st_size);
-    values += state.range(0) * 14; // rows written per order
-  }
-  state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
-  state.counters["allocs/value"] =
-      values ? static_cast<double>(allocations) / static_cast<double>(values) : 0;
-  unlink(path.c_str());
-  rmdir(dir);
+  BuildOrders(project, rowGenerator);
+  project.outFolder = dir.string();
+  project.nFiles = files;
+  bm::_Settings store((dir / "settings.ini").string());
+  store.Add("bXmlHeader", bm::S_NUMBER, 0, "1");
+  store.Add("XmlHeaderText", bm::S_TEXT, 0,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  store.Add("IndentNodes", bm::S_NUMBER, 0, "1");
+  bm::XMLGenerator generator;
+  generator.SetSettings(&store);
+  generator.SetConsoleWriter([](std::string_view) {});
+  bm::RandomSeed(1);
+
+  long allocationsBefore = bench::AllocationCount();
+  auto start = std::chrono::steady_clock::now();
+  generator.Run(project, nullptr, nullptr);
+  double seconds = std::chrono::duration<double>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+  uintmax_t bytes = 0;
+  for (uint32_t i = 1; i <= files; ++i)
+    bytes += fs::file_size(dir / (std::to_string(i) + ".xml"));
+  double mb = static_cast<double>(bytes) / 1e6;
+  // Values per order: 5 attributes, customer 2 and text, 4 items of 3 and
+  // text, a note.
+  double values = 2000.0 * (5 + 3 + 4 * 4 + 1) * files;
+  double allocations =
+      static_cast<double>(bench::AllocationCount() - allocationsBefore);
+  std::printf("%-22s %8.1f MB in %6.3f s  %8.1f MB/s  %5.2f allocs/value\n",
+              label, mb, seconds, mb / seconds, allocations / values);
+  return mb / seconds;
 }
-
-void BM_WriterPatterns(benchmark::State &state) { WriteDocument(state, true); }
-void BM_WriterConstants(benchmark::State &state) { WriteDocument(state, false); }
-
-BENCHMARK(BM_WriterPatterns)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterConstants)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  uint32_t files = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 20;
+  if (files == 0)
+    files = 20;
+  std::string pattern =
+      (fs::temp_directory_path() / "bm-writer-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  fs::path dir = pattern;
+  Measure("constant rows", 1, files, dir);
+  Measure("evaluated patterns", 2, files, dir);
+  fs::remove_all(dir);
+  return 0;
+}

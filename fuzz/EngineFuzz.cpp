@@ -4,14 +4,16 @@
 // input picks the part under test; the rest is its text (parameter lists are
 // split at NUL bytes).
 //
-// Build: configure with clang, -DBRINDLEMARK_FUZZ=ON and, for the sanitizers,
-// -DBRINDLEMARK_SANITIZE=ON; run build-fuzz/engine_fuzz fuzz/corpus.
+// Build and run (see cmake/fuzz_data.cmake):
+//   ninja -C build-fuzz fuzz_engine
+//   build-fuzz/fuzz_engine -max_len=1024 -timeout=20 CORPUS fuzz/corpus/engine
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "datagen/ExprEvaluator.h"
 #include "datagen/RegexpData.h"
 #include "engine/DateFunctions.h"
@@ -120,6 +122,7 @@ void Examples(PatternEngine &engine, std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  bm::fuzz::ScratchDir(); // settings and log stay out of any real home
   if (size == 0)
     return 0;
   std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);

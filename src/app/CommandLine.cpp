@@ -53,6 +53,66 @@ bool ApplySeed(CommandLine &line, std::string_view value,
   return true;
 }
 
+bool ApplyEval(CommandLine &line, std::string_view value, std::string &) {
+  line.eval = std::string(value); // an empty pattern has an empty value
+  return true;
+}
+
+bool ApplyCount(CommandLine &line, std::string_view value,
+                std::string &reason) {
+  uint32_t n = 0;
+  if (!ReadCount(value, 1, n)) {
+    reason = "--count needs a whole number of values from 1 to 4294967295, "
+             "not '" + std::string(value) + "'";
+    return false;
+  }
+  line.count = n;
+  return true;
+}
+
+bool ApplyConnect(CommandLine &line, std::string_view value,
+                  std::string &reason) {
+  if (value.empty()) {
+    reason = "--connect needs a database file, data-source name or "
+             "connection string";
+    return false;
+  }
+  line.connect = std::string(value);
+  return true;
+}
+
+// A text value that must not be empty; `what` names it in the reason.
+bool ApplyText(std::string &field, const char *option, const char *what,
+               std::string_view value, std::string &reason) {
+  if (value.empty()) {
+    reason = std::string(option) + " needs " + what;
+    return false;
+  }
+  field = std::string(value);
+  return true;
+}
+
+bool ApplyFromXsd(CommandLine &line, std::string_view value,
+                  std::string &reason) {
+  return ApplyText(line.fromXsd, "--from-xsd", "a schema file", value, reason);
+}
+
+bool ApplyFromSample(CommandLine &line, std::string_view value,
+                     std::string &reason) {
+  return ApplyText(line.fromSample, "--from-sample", "a sample XML file",
+                   value, reason);
+}
+
+bool ApplyRoot(CommandLine &line, std::string_view value,
+               std::string &reason) {
+  return ApplyText(line.root, "--root", "an element name", value, reason);
+}
+
+bool ApplySave(CommandLine &line, std::string_view value,
+               std::string &reason) {
+  return ApplyText(line.save, "--save", "a project file path", value, reason);
+}
+
 bool ApplyHelp(CommandLine &line, std::string_view, std::string &) {
   line.showHelp = true;
   return true;
@@ -71,6 +131,21 @@ constexpr LongOption kLongOptions[] = {
     {"seed", "N",
      "seed the random source with N (same seed, same files)",
      ApplySeed},
+    {"eval", "EXPR", "print the value of the pattern EXPR and exit",
+     ApplyEval},
+    {"count", "K", "with --eval: print K values, one per line", ApplyCount},
+    {"connect", "CONN",
+     "run scripts and database functions on CONN: an SQLite file, an ODBC "
+     "data-source name or an ODBC connection string",
+     ApplyConnect},
+    {"from-xsd", "FILE", "build the structure from an XML Schema",
+     ApplyFromXsd},
+    {"from-sample", "FILE", "build the structure from a sample document",
+     ApplyFromSample},
+    {"root", "NAME", "with an import: keep only this global element",
+     ApplyRoot},
+    {"save", "PATH", "with an import: write the project to PATH",
+     ApplySave},
     {"help", nullptr, "show this help and exit", ApplyHelp},
     {"version", nullptr, "show the version and exit", ApplyVersion},
 };
@@ -97,6 +172,22 @@ void ApplyLetter(CommandLine &line, char letter) {
   default:
     break; // other letters have no effect
   }
+}
+
+// Options that only make sense beside another one.
+int CheckCombinations(const CommandLine &line, std::string &reason) {
+  bool import = !line.fromXsd.empty() || !line.fromSample.empty();
+  if (line.count && !line.eval)
+    reason = "--count needs --eval";
+  else if (!line.fromXsd.empty() && !line.fromSample.empty())
+    reason = "--from-xsd and --from-sample cannot be used together";
+  else if (!import && !line.root.empty())
+    reason = "--root needs --from-xsd or --from-sample";
+  else if (!import && !line.save.empty())
+    reason = "--save needs --from-xsd or --from-sample";
+  else
+    return 0;
+  return kBadCommandLine;
 }
 
 } // namespace
@@ -148,16 +239,16 @@ int ParseCommandLine(int argc, const char *const *argv, CommandLine &line,
     }
     // A token naming no existing file is ignored.
   }
-  return 0;
+  return CheckCombinations(line, reason);
 }
 
 std::string Usage() {
   std::string text =
       "usage: brindlemark [-c] [-r] [-q] [OPTIONS] [PROJECT.xmlpr]\n"
-      "  -c, /c          run the project in the console and exit with its "
+      "  -c, /c             run the project in the console and exit with its "
       "status\n"
-      "  -r, /r          run the project as soon as the window is up\n"
-      "  -q, /q          close the window after the run\n";
+      "  -r, /r             run the project as soon as the window is up\n"
+      "  -q, /q             close the window after the run\n";
   for (const LongOption &option : kLongOptions) {
     std::string left = "  --";
     left += option.name;
@@ -165,8 +256,8 @@ std::string Usage() {
       left += ' ';
       left += option.valueName;
     }
-    if (left.size() < 18)
-      left.append(18 - left.size(), ' ');
+    if (left.size() < 21)
+      left.append(21 - left.size(), ' ');
     else
       left += ' ';
     text += left;

@@ -29,6 +29,13 @@ struct CommandLine {
   std::optional<uint32_t> files;         // --files N: nFiles for this run
   std::optional<std::string> outFolder;  // --out DIR: outFolder for this run
   std::optional<uint32_t> seed;          // --seed N: seed of the random source
+  std::optional<std::string> eval;       // --eval EXPR: print values of EXPR
+  std::optional<uint32_t> count;         // --count K: how many values
+  std::optional<std::string> connect;    // --connect CONN: default connection
+  std::string fromXsd;                   // --from-xsd FILE
+  std::string fromSample;                // --from-sample FILE
+  std::string root;                      // --root NAME
+  std::string save;                      // --save PATH
 };
 
 struct LongOption {

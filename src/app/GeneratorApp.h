@@ -36,6 +36,10 @@ public:
 
 private:
   int ConsoleSequence(const CommandLine &line);
+  // The structure import of --from-xsd and --from-sample; 0 when none.
+  int Import(const CommandLine &line);
+  // An import without a console run: build, save, exit.
+  int ImportOnly(const CommandLine &line);
 
   Project project;
   XMLGenerator generator;

@@ -1,5 +1,7 @@
 #include "datagen/AccessData.h"
 
+#include "datagen/SourceParams.h"
+
 #include "datagen/OwnedLink.h"
 #include "engine/Random.h"
 
@@ -27,12 +29,8 @@ AccessData::AccessData(const std::vector<std::string> &params,
   }
   const std::string &file = params[0];
   OwnedLink own;
-  if (!own->OpenFile(file, 0, true)) {
-    errorText =
-        "AccessData: could not open '" + file + "' file [" + own->error + "].";
-    errorCode = 1401;
+  if (!own.Open("AccessData", file, 0, true, errorText, errorCode, 1401))
     return;
-  }
   if (own->SelectDistinct(Bracketed(params[1]), Bracketed(params[2]), "",
                           values) != 0) {
     errorText = own->error;
@@ -40,12 +38,6 @@ AccessData::AccessData(const std::vector<std::string> &params,
   }
 }
 
-void AccessData::NextValue(std::string &out) {
-  out.clear();
-  if (values.empty())
-    return;
-  out = values[static_cast<size_t>(
-      RandomBelow(static_cast<int32_t>(values.size())))];
-}
+void AccessData::NextValue(std::string &out) { RandomEntry(values, out); }
 
 } // namespace bm

@@ -13,6 +13,29 @@ DBLink::DBLink(std::unique_ptr<CDB> unconnected)
 
 DBLink::~DBLink() = default;
 
+namespace {
+
+// The path as a connection-string value. A path holding ";", braces or
+// blanks at either end is braced, so that it can neither be cut short nor
+// add keys of its own (a later ReadOnly=0 would open the file writable).
+void AppendPathValue(std::string &out, std::string_view path) {
+  bool plain = path.find_first_of(";{}") == std::string_view::npos &&
+               (path.empty() || (path.front() != ' ' && path.back() != ' '));
+  if (plain) {
+    out.append(path);
+    return;
+  }
+  out += '{';
+  for (char c : path) {
+    out += c;
+    if (c == '}')
+      out += '}';
+  }
+  out += '}';
+}
+
+} // namespace
+
 int DBLink::OpenFile(std::string_view path, int kind, bool readOnly) {
   if (!connection)
     connection = CDB::newDB(0);
@@ -20,14 +43,14 @@ int DBLink::OpenFile(std::string_view path, int kind, bool readOnly) {
   info.kind = 1;
   if (kind == 0) {
     info.connectString = "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=";
-    info.connectString.append(path);
+    AppendPathValue(info.connectString, path);
     info.connectString += ";";
     if (readOnly)
       info.connectString += "ReadOnly=1;";
   } else if (kind == 1) {
     info.connectString =
         "DRIVER={Microsoft Excel Driver (*.xls)};DriverID=278;DBQ=";
-    info.connectString.append(path);
+    AppendPathValue(info.connectString, path);
     info.connectString += ";";
   }
   int ok = CDB::isOK(connection->Open(info)) ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "datagen/ExcelData.h"
 
+#include "datagen/SourceParams.h"
+
 #include "datagen/OwnedLink.h"
 #include "engine/Random.h"
 
@@ -39,12 +41,8 @@ ExcelData::ExcelData(const std::vector<std::string> &params,
   }
   const std::string &file = params[0];
   OwnedLink own;
-  if (!own->OpenFile(file, 1, false)) {
-    errorText =
-        "ExcelData: could not open '" + file + "' file [" + own->error + "].";
-    errorCode = 1001;
+  if (!own.Open("ExcelData", file, 1, false, errorText, errorCode, 1001))
     return;
-  }
   if (own->SelectDistinct(SheetName(params[1]), ColumnName(params[2]), "",
                           values) != 0) {
     errorText = own->error;
@@ -52,12 +50,6 @@ ExcelData::ExcelData(const std::vector<std::string> &params,
   }
 }
 
-void ExcelData::NextValue(std::string &out) {
-  out.clear();
-  if (values.empty())
-    return;
-  out = values[static_cast<size_t>(
-      RandomBelow(static_cast<int32_t>(values.size())))];
-}
+void ExcelData::NextValue(std::string &out) { RandomEntry(values, out); }
 
 } // namespace bm

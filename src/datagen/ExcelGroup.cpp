@@ -20,12 +20,8 @@ ExcelGroup::ExcelGroup(const std::vector<std::string> &params,
   for (std::string &name : names)
     name = ExcelData::ColumnName(name);
   OwnedLink own;
-  if (!own->OpenFile(file, 1, false)) {
-    errorText =
-        "ExcelGroup: could not open '" + file + "' file [" + own->error + "].";
-    errorCode = 1051;
+  if (!own.Open("ExcelGroup", file, 1, false, errorText, errorCode, 1051))
     return;
-  }
   if (own->SelectColumns(ExcelData::SheetName(params[2]), names, columns) !=
       0) {
     errorText = own->error;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Random.h"
+
 namespace bm {
 
 class PatternEngine;
@@ -21,5 +23,15 @@ public:
   // value; any other text is returned as written.
   static std::string Expand(PatternEngine &engine, const std::string &text);
 };
+
+// A random entry of values into out ("" when there is none): the value of
+// the sources that always draw at random.
+inline void RandomEntry(const std::vector<std::string> &values,
+                        std::string &out) {
+  out.clear();
+  if (!values.empty())
+    out = values[static_cast<size_t>(
+        RandomBelow(static_cast<int32_t>(values.size())))];
+}
 
 } // namespace bm

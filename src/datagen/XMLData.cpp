@@ -1,5 +1,7 @@
 #include "datagen/XMLData.h"
 
+#include "datagen/SourceParams.h"
+
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,12 +104,6 @@ XMLData::XMLData(const std::vector<std::string> &params,
   reader.Release();
 }
 
-void XMLData::NextValue(std::string &out) {
-  out.clear();
-  if (values.empty())
-    return;
-  out = values[static_cast<size_t>(
-      RandomBelow(static_cast<int32_t>(values.size())))];
-}
+void XMLData::NextValue(std::string &out) { RandomEntry(values, out); }
 
 } // namespace bm

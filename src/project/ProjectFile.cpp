@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "project/Project.h"
@@ -100,6 +101,8 @@ int Project::Load(const std::string &path) {
   LastNode = FromStored(lastNode);
   nFiles = static_cast<uint32_t>(files);
 
+  int highestId = 0;
+  std::unordered_set<int> seen;
   for (unsigned long n : NodeNumbers(store, static_cast<uint32_t>(lastNode))) {
     auto node = std::make_unique<StructNode>();
     store.Section(NodeSection(n), 0);
@@ -127,9 +130,15 @@ int Project::Load(const std::string &path) {
       store.ReadByNo("AttrFill", i, &row->AttrFill, 100);
       node->attributes.push_back(std::move(row));
     }
-    if (node->ID != 0 && !node->Name.empty())
+    // A damaged file may give two sections the same ID; they would save
+    // into one section, so only the first is kept.
+    if (node->ID != 0 && !node->Name.empty() && seen.insert(node->ID).second) {
+      highestId = std::max(highestId, node->ID);
       nodes.push_back(std::move(node));
+    }
   }
+  // New nodes must never take the number of a loaded one.
+  LastNode = std::max(LastNode, highestId);
   return 0;
 }
 

@@ -5,12 +5,19 @@
 #include <unzip.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace bm {
 namespace {
@@ -585,8 +592,8 @@ bool SpreadsheetReader::ReadXlsx(const std::string &path,
   return true;
 }
 
-bool SpreadsheetReader::ReadXls(const std::string &path,
-                                std::vector<Sheet> &sheets) {
+bool SpreadsheetReader::ReadXlsHere(const std::string &path,
+                                    std::vector<Sheet> &sheets) {
   const void *handle = nullptr;
   int rc = freexl_open(path.c_str(), &handle);
   struct Closer {
@@ -659,6 +666,205 @@ bool SpreadsheetReader::ReadXls(const std::string &path,
       sheet.rows.push_back(std::move(row));
     }
     sheets.push_back(std::move(sheet));
+  }
+  return true;
+}
+
+namespace {
+
+// The child's answer: a status byte (1 sheets follow, 0 an error text
+// follows), then length-prefixed fields.
+void PutSize(std::string &out, uint64_t n) {
+  out.append(reinterpret_cast<const char *>(&n), sizeof n);
+}
+void PutText(std::string &out, const std::string &text) {
+  PutSize(out, text.size());
+  out += text;
+}
+
+std::string EncodeSheets(const std::vector<Sheet> &sheets) {
+  std::string out(1, '\1');
+  PutSize(out, sheets.size());
+  for (const Sheet &sheet : sheets) {
+    PutText(out, sheet.name);
+    PutSize(out, sheet.rows.size());
+    for (const auto &row : sheet.rows) {
+      PutSize(out, row.size());
+      for (const SheetCell &cell : row) {
+        out += static_cast<char>(cell.index());
+        if (auto *i = std::get_if<int64_t>(&cell))
+          out.append(reinterpret_cast<const char *>(i), sizeof *i);
+        else if (auto *d = std::get_if<double>(&cell))
+          out.append(reinterpret_cast<const char *>(d), sizeof *d);
+        else if (auto *t = std::get_if<std::string>(&cell))
+          PutText(out, *t);
+      }
+    }
+  }
+  return out;
+}
+
+class Decoder {
+public:
+  explicit Decoder(std::string_view bytes) : rest(bytes) {}
+  bool Size(uint64_t &n) { return Raw(&n, sizeof n); }
+  bool Raw(void *to, size_t n) {
+    if (rest.size() < n)
+      return false;
+    std::memcpy(to, rest.data(), n);
+    rest.remove_prefix(n);
+    return true;
+  }
+  bool Text(std::string &text) {
+    uint64_t n = 0;
+    if (!Size(n) || n > rest.size())
+      return false;
+    text.assign(rest.substr(0, n));
+    rest.remove_prefix(n);
+    return true;
+  }
+  // A count of items that each take at least `least` bytes.
+  bool Count(uint64_t &n, size_t least) {
+    return Size(n) && n <= rest.size() / least;
+  }
+  bool Done() const { return rest.empty(); }
+
+private:
+  std::string_view rest;
+};
+
+bool DecodeSheets(Decoder &in, std::vector<Sheet> &sheets) {
+  uint64_t sheetCount = 0;
+  if (!in.Count(sheetCount, 16))
+    return false;
+  for (uint64_t s = 0; s < sheetCount; ++s) {
+    Sheet sheet;
+    uint64_t rows = 0;
+    if (!in.Text(sheet.name) || !in.Count(rows, 8))
+      return false;
+    for (uint64_t r = 0; r < rows; ++r) {
+      uint64_t cells = 0;
+      if (!in.Count(cells, 1))
+        return false;
+      std::vector<SheetCell> row(cells);
+      for (SheetCell &cell : row) {
+        char kind = 0;
+        if (!in.Raw(&kind, 1))
+          return false;
+        if (kind == 1) {
+          int64_t i = 0;
+          if (!in.Raw(&i, sizeof i))
+            return false;
+          cell = i;
+        } else if (kind == 2) {
+          double d = 0;
+          if (!in.Raw(&d, sizeof d))
+            return false;
+          cell = d;
+        } else if (kind == 3) {
+          std::string t;
+          if (!in.Text(t))
+            return false;
+          cell = std::move(t);
+        } else if (kind != 0) {
+          return false;
+        }
+      }
+      sheet.rows.push_back(std::move(row));
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  return in.Done();
+}
+
+void WriteAll(int fd, const std::string &bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+constexpr int kXlsSeconds = 120; // a workbook that takes longer is stuck
+
+} // namespace
+
+bool SpreadsheetReader::ReadXls(const std::string &path,
+                                std::vector<Sheet> &sheets) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return Fail("Could not start reading '" + path + "'.");
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return Fail("Could not start reading '" + path + "'.");
+  }
+  if (child == 0) {
+    close(fds[0]);
+    // A library fault in the copy is reported by the parent's message.
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0)
+      dup2(quiet, STDERR_FILENO);
+    std::vector<Sheet> read;
+    std::string answer;
+    if (ReadXlsHere(path, read))
+      answer = EncodeSheets(read);
+    else
+      answer = std::string(1, '\0') + error;
+    WriteAll(fds[1], answer);
+    _exit(0); // no exit handlers of the parent's run in the copy
+  }
+  close(fds[1]);
+  std::string answer;
+  bool tooLarge = false, stuck = false;
+  const time_t deadline = time(nullptr) + kXlsSeconds;
+  char buffer[65536];
+  for (;;) {
+    pollfd waiting{fds[0], POLLIN, 0};
+    int ready = poll(&waiting, 1, 1000);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0) {
+      if (time(nullptr) > deadline) {
+        stuck = true;
+        break;
+      }
+      continue;
+    }
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    answer.append(buffer, static_cast<size_t>(n));
+    if (answer.size() > 4 * MaxFileBytes) {
+      tooLarge = true;
+      break;
+    }
+  }
+  close(fds[0]);
+  if (stuck || tooLarge)
+    kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (tooLarge)
+    return Fail("'" + path + "' has too many cells to read.");
+  const bool finished = !stuck && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0 && !answer.empty();
+  if (finished && answer[0] == '\0')
+    return Fail(answer.substr(1));
+  Decoder in(std::string_view(answer).substr(finished ? 1 : 0));
+  if (!finished || answer[0] != '\1' || !DecodeSheets(in, sheets)) {
+    sheets.clear();
+    return Fail("'" + path +
+                "' is not a readable Excel workbook (.xls): the file is "
+                "damaged.");
   }
   return true;
 }

@@ -44,7 +44,10 @@ public:
 private:
   bool ReadCsv(const std::string &path, std::vector<Sheet> &sheets);
   bool ReadXlsx(const std::string &path, std::vector<Sheet> &sheets);
+  // The .xls library does not survive every damaged file, so it runs in
+  // a child process that sends the cells back (ReadXlsHere does the work).
   bool ReadXls(const std::string &path, std::vector<Sheet> &sheets);
+  bool ReadXlsHere(const std::string &path, std::vector<Sheet> &sheets);
   bool Fail(std::string message);
 };
 

@@ -245,3 +245,67 @@ TEST_F(ConsoleRunTest, ConsoleReportsSkippedFilesAndExpressionErrors) {
 
 } // namespace
 } // namespace bm
+
+namespace bm {
+namespace {
+
+TEST_F(ConsoleRunTest, EvalPrintsValuesAndReportsErrors) {
+  Result r = Run({"--eval", "<x|y>N{2}", "--count", "3", "--seed", "7"});
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.out.size(), 3u * 4u) << r.out;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(r.out[i * 4] == 'x' || r.out[i * 4] == 'y') << r.out;
+    EXPECT_EQ(r.out[i * 4 + 3], '\n');
+  }
+  EXPECT_EQ(Run({"--eval", "<x|y>N{2}", "--count", "3", "--seed", "7"}).out,
+            r.out);
+
+  r = Run({"--eval", "$NoSuch(1)"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n");
+  EXPECT_NE(r.err.find("error 100: "), std::string::npos) << r.err;
+
+  // --count alone, or with a bad value, is a bad command line.
+  EXPECT_EQ(Run({"--count", "3"}).status, 64);
+  EXPECT_EQ(Run({"--eval", "x", "--count", "0"}).status, 64);
+}
+
+TEST_F(ConsoleRunTest, FailingConnectionStopsBeforeAnythingIsWritten) {
+  std::string project = SaveProject("p.xmlpr", out.string(), 2);
+  Result r = Run({"-c", project, "--connect", (dir / "none.db").string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot connect"), std::string::npos) << r.err;
+  EXPECT_EQ(FilesIn(out), 0u);
+}
+
+TEST_F(ConsoleRunTest, ImportFromSchemaSavesAndRuns) {
+  const std::string schema = std::string(BRINDLEMARK_SOURCE_DIR) +
+                             "/examples/po.xsd";
+  std::string saved = (dir / "po.xmlpr").string();
+  Result r = Run({"--from-xsd", schema, "--root", "purchaseOrder", "--save",
+                  saved});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Project project;
+  ASSERT_EQ(project.Load(saved), 0);
+  int roots = 0;
+  for (auto &node : project.nodes)
+    if (node->Parent == 0 && !node->Name.empty()) {
+      ++roots;
+      EXPECT_EQ(node->Name, "purchaseOrder");
+    }
+  EXPECT_EQ(roots, 1);
+
+  r = Run({"--from-xsd", schema, "--root", "purchaseOrder", "-c", "--out",
+           out.string(), "--files", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FilesIn(out), 2u);
+  EXPECT_NE(ReadFile(out / "1.xml").find("<purchaseOrder"), std::string::npos);
+
+  // Failures say why and give 1; options that need an import are refused.
+  EXPECT_EQ(Run({"--from-xsd", (dir / "none.xsd").string()}).status, 1);
+  EXPECT_EQ(Run({"--save", saved}).status, 64);
+}
+
+} // namespace
+} // namespace bm

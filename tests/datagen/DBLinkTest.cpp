@@ -58,6 +58,27 @@ TEST(DBLinkTest, OpenFileBuildsTheDriverStrings) {
   link.Close();
 }
 
+TEST(DBLinkTest, PathsWithSeparatorsOpenTheirOwnFile) {
+  test::TempDir dir;
+  // Without bracing, the first would open "x" writable and the second "y".
+  std::string tricky = dir.File("x;ReadOnly=0;.db");
+  test::MakeSqlite(tricky, "create table t (x)");
+  std::string braced = dir.File("y}{ .csv");
+  test::WriteFile(braced, "x\n1\n");
+
+  DBLink link;
+  ASSERT_NE(link.OpenFile(tricky, 0, true), 0) << link.error;
+  EXPECT_FALSE(CDB::isOK(link.Connection()->Execute("insert into t values (1)",
+                                                   nullptr)));
+  link.Connection()->EndStatement(nullptr);
+  ASSERT_NE(link.OpenFile(braced, 1, false), 0) << link.error;
+  std::vector<std::string> values;
+  EXPECT_EQ(link.QueryColumn("select x from [y}{ $]", &values), 0)
+      << link.error;
+  EXPECT_EQ(values, std::vector<std::string>{"1"});
+  link.Close();
+}
+
 TEST(DBLinkTest, FailedOpenKeepsTheReason) {
   test::TempDir dir;
   DBLink link;

@@ -108,7 +108,7 @@ protected:
   int Node(const std::string &name, int parent, const std::string &text = "",
            uint32_t repeat = 1) {
     int id = project.CreateNode(name, parent);
-    StructNode *node = project.FindNode(id);
+    StructNode *node = project.nodes.back().get(); // FindNode scans the list
     node->Repeat = repeat;
     if (!text.empty()) {
       node->Attribute(0).AttrGen = 1;
@@ -380,9 +380,11 @@ TEST_F(XMLGeneratorTest, DeepAndWideProjects) {
   EXPECT_EQ(CountOf(deep, "<d>"), size_t(depth));
   EXPECT_EQ(deep.substr(deep.size() - 7), "  </d>\n");
   // The innermost element sits 2 * depth blanks in.
-  EXPECT_NE(deep.find(std::string(2 * depth, ' ') + "<d>" +
-                      std::string(2 * depth, ' ') + "</d>\n"),
-            std::string::npos);
+  const std::string blanks(2 * depth, ' ');
+  size_t inner = deep.find("<d>" + blanks + "</d>\n");
+  ASSERT_NE(inner, std::string::npos);
+  ASSERT_GE(inner, blanks.size());
+  EXPECT_EQ(deep.compare(inner - blanks.size(), blanks.size(), blanks), 0);
 
   project.Clear();
   project.outFolder = dir.string();

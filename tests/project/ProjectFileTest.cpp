@@ -216,6 +216,31 @@ TEST_F(ProjectFileTest, DamagedCountsDoNotRunAway) {
   EXPECT_EQ(p.nodes[1]->ID, 7);
 }
 
+TEST_F(ProjectFileTest, DamagedNumbersNeverGiveTwoNodesOneId) {
+  // Two sections claim ID 2, and a node's ID lies beyond LastNode.
+  ASSERT_TRUE(AtomicWriteFile(
+      path, "[Common]\nLastNode=3\n"
+            "[Node1]\nID=1\nName=a\n"
+            "[Node2]\nID=2\nName=b\n"
+            "[Node3]\nID=2\nParent=2\nName=c\n"
+            "[Node4]\nID=4\nName=beyond\n"
+            "[Node5]\nID=9\nName=renumbered\n"));
+  ASSERT_TRUE(AtomicWriteFile(home.File("q.xmlpr"),
+                              "[Common]\nLastNode=2\n"
+                              "[Node2]\nID=8\nName=x\n"));
+  Project p;
+  ASSERT_EQ(p.Load(path), 0);
+  ASSERT_EQ(p.nodes.size(), 2u);
+  EXPECT_EQ(p.nodes[1]->Name, "b");
+  EXPECT_EQ(p.LastNode, 3);
+
+  Project q;
+  ASSERT_EQ(q.Load(home.File("q.xmlpr")), 0);
+  ASSERT_EQ(q.nodes.size(), 1u);
+  EXPECT_EQ(q.LastNode, 8);
+  EXPECT_EQ(q.CreateNode("new", 0), 9);
+}
+
 TEST_F(ProjectFileTest, SavingASmallerProjectLeavesNoStaleNodes) {
   Project big;
   for (int i = 0; i < 20; ++i)

@@ -93,7 +93,12 @@ TEST(SpreadsheetTest, BrokenWorkbooksGiveAMessage) {
                                  std::string(100, '\x01'));
   std::string binary = dir.File("data.bin");
   test::WriteFile(binary, std::string("\x7F" "ELF\0\0\0", 7));
-  for (const std::string &path : {emptyZip, badXml, truncated, binary}) {
+  // A workbook damaged so that the .xls library reads past its buffers.
+  std::string damaged = dir.File("damaged.xls");
+  std::filesystem::copy_file(
+      BRINDLEMARK_SOURCE_DIR "/tests/fixtures/damaged.xls", damaged);
+  for (const std::string &path :
+       {emptyZip, badXml, truncated, binary, damaged}) {
     DBLink link;
     EXPECT_EQ(link.OpenFile(path, 1, false), 0) << path;
     EXPECT_NE(link.error.find(path), std::string::npos) << link.error;
