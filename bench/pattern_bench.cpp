@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/PatternEngine.h"
 
 namespace {
@@ -11,10 +12,15 @@ void EvaluatePattern(benchmark::State &state, const char *pattern) {
   bm::PatternEngine engine;
   engine.Initialize(bm::EngineInit{"", 1});
   std::string value, format;
+  for (int i = 0; i < 100; ++i) // warm the reused buffers
+    engine.Evaluate(value, -1, pattern, &format);
+  long before = bench::AllocationCount();
   for (auto _ : state) {
     engine.Evaluate(value, -1, pattern, &format);
     benchmark::DoNotOptimize(value.data());
   }
+  state.counters["allocs/value"] = static_cast<double>(bench::AllocationCount() - before) /
+                                   static_cast<double>(state.iterations());
   state.counters["values/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);

@@ -3,7 +3,8 @@
 //   build/writer_bench [files]
 // Prints MB/s for a large project of Constant rows (the writer alone) and
 // for the same project with its rows evaluated as patterns (the
-// writer plus one engine evaluation and quoting per value).
+// writer plus one engine evaluation and quoting per value), and the heap
+// allocations each value costs.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "AllocationCounter.h"
 #include "engine/Random.h"
 #include "generator/XMLGenerator.h"
 #include "project/Project.h"
@@ -70,6 +72,7 @@ double Measure(const char *label, int rowGenerator, uint32_t files,
   generator.SetConsoleWriter([](std::string_view) {});
   bm::RandomSeed(1);
 
+  long allocationsBefore = bench::AllocationCount();
   auto start = std::chrono::steady_clock::now();
   generator.Run(project, nullptr, nullptr);
   double seconds = std::chrono::duration<double>(
@@ -79,8 +82,13 @@ double Measure(const char *label, int rowGenerator, uint32_t files,
   for (uint32_t i = 1; i <= files; ++i)
     bytes += fs::file_size(dir / (std::to_string(i) + ".xml"));
   double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("%-22s %8.1f MB in %6.3f s  %8.1f MB/s\n", label, mb, seconds,
-              mb / seconds);
+  // Values per order: 5 attributes, customer 2 and text, 4 items of 3 and
+  // text, a note.
+  double values = 2000.0 * (5 + 3 + 4 * 4 + 1) * files;
+  double allocations =
+      static_cast<double>(bench::AllocationCount() - allocationsBefore);
+  std::printf("%-22s %8.1f MB in %6.3f s  %8.1f MB/s  %5.2f allocs/value\n",
+              label, mb, seconds, mb / seconds, allocations / values);
   return mb / seconds;
 }
 

@@ -15,7 +15,11 @@ if(BRINDLEMARK_FUZZ)
                  -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(brindlemark_core PRIVATE ${FUZZ_FLAGS})
   target_link_options(brindlemark_core INTERFACE -fsanitize=address,undefined)
-  foreach(name project_file spreadsheet schema file_group)
+  # Values of many megabytes are a user's explicit request; here they would
+  # only slow the search.
+  target_compile_definitions(brindlemark_core PUBLIC
+    BRINDLEMARK_MAX_VALUE_LENGTH=65536)
+  foreach(name project_file spreadsheet schema file_group engine)
     string(REPLACE "_" ";" words ${name})
     set(source "")
     foreach(word ${words})

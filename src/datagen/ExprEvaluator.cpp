@@ -11,6 +11,11 @@ namespace {
 // At most this many values wait on the stack; a further push is dropped.
 constexpr size_t kStackLimit = 127;
 
+// Parentheses open on this thread, over all calculations in progress: an
+// operand's $$( ) starts a nested calculation on the same stack, so a limit
+// per calculation alone would let calls and parentheses multiply.
+thread_local int parenDepth = 0;
+
 // One calculation: the input, its cursor, the current token with its
 // push-back flag, and the value stack. Tokens are views into the input, so
 // no token length limit applies.
@@ -189,16 +194,16 @@ private:
       return;
     char c = t[0];
     if (t == "(") {
-      if (depth >= kMaxExprNesting) {
+      if (parenDepth >= kMaxExprNesting) {
         Fail(82, "Expression: nesting deeper than " +
                      std::to_string(kMaxExprNesting) + " levels.");
         cursor = input.size();
         aborted = true;
         return;
       }
-      ++depth;
+      ++parenDepth;
       Expression();
-      --depth;
+      --parenDepth;
       if (!aborted && NextToken() != ")")
         Fail(80, "Expression: factor error: expect ')'");
       return;
@@ -231,7 +236,6 @@ private:
   size_t cursor = 0;
   std::string_view token;
   bool pushedBack = false;
-  int depth = 0;
   bool aborted = false; // the nesting limit ended the calculation
   std::vector<ExprValue> stack;
 };

@@ -31,12 +31,10 @@ void IfData::NextValue(std::string &out) {
   out.clear();
   if (!ready)
     return;
-  std::string text;
-  lastCondition.clear();
-  int32_t code =
-      engine.Evaluator().Evaluate(engine, condition, lastCondition, text);
-  if (code != 0)
-    engine.SetError(code, std::move(text));
+  // The calculation's error code is not passed on: a condition that does
+  // not parse simply reads as false. Errors that its operands raise in the
+  // engine stand.
+  engine.Evaluator().Calculate(lastCondition, condition, engine);
   sub->Evaluate(out, -1, ChoosesFirst(lastCondition) ? first : second,
                 nullptr);
 }

@@ -45,8 +45,10 @@ IncTimeData::IncTimeData(const std::vector<std::string> &params,
   hours = t.hours;
   minutes = t.minutes;
   seconds = t.seconds;
+  // The step is a 32-bit number, so adding it to a carried time of day
+  // cannot overflow.
   if (params.size() > 2)
-    step = ReadInt64(params[2]);
+    step = ReadInt32(params[2]);
   if (params.size() > 3 && !params[3].empty())
     unit = params[3][0];
 }

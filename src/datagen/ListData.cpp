@@ -23,7 +23,10 @@ ListData::ListData(const std::vector<std::string> &params,
     uint16_t sum = 0;
     for (size_t k = 1; k + 1 < params.size(); k += 2) {
       items.push_back(params[k]);
-      sum = static_cast<uint16_t>(sum + ReadInt64(params[k + 1]));
+      // The weight wraps to 16 bits before it is added, so a huge one
+      // cannot overflow the sum.
+      sum = static_cast<uint16_t>(
+          sum + static_cast<uint16_t>(ReadInt64(params[k + 1])));
       cumulative.push_back(sum);
     }
   }

@@ -1,6 +1,7 @@
 #include "engine/NumberText.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -65,6 +66,16 @@ double ReadReal(std::string_view text) {
     start = heap.c_str();
   }
   return std::strtod(start, nullptr);
+}
+
+int64_t TruncateToInt64(double value) {
+  if (std::isnan(value))
+    return 0;
+  if (value >= 9.2233720368547758e18)
+    return std::numeric_limits<int64_t>::max();
+  if (value <= -9.2233720368547758e18)
+    return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(value);
 }
 
 bool ReadFlag(std::string_view text) {

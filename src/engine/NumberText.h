@@ -14,6 +14,10 @@ int32_t ReadInt32(std::string_view text);
 // C library reads them).
 double ReadReal(std::string_view text);
 
+// A real truncated toward zero; values beyond the 64-bit range saturate and
+// NaN gives 0.
+int64_t TruncateToInt64(double value);
+
 // True when the text is exactly "1" or equals "true" in any case.
 bool ReadFlag(std::string_view text);
 

@@ -26,16 +26,6 @@ std::string_view Param(const std::vector<std::string> &params, size_t i,
                                                  : fallback;
 }
 
-int64_t TruncateToInt64(double r) {
-  if (std::isnan(r))
-    return 0;
-  if (r >= 9.2233720368547758e18)
-    return std::numeric_limits<int64_t>::max();
-  if (r <= -9.2233720368547758e18)
-    return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(r);
-}
-
 double Clamp(double v, double low, double high) {
   if (v < low)
     return low;

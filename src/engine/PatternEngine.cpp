@@ -69,6 +69,15 @@ void PatternEngine::SetDatabase(CDB &source) {
 }
 
 void PatternEngine::AddColumn(std::string_view name) {
+  // The writer makes an engine for every place of a repeated element and
+  // adds a column per value: a first block spares the small regrowths.
+  if (columnNames.capacity() == 0) {
+    constexpr size_t kFirstBlock = 16;
+    columnNames.reserve(kFirstBlock);
+    columnValues.reserve(kFirstBlock);
+    previousValues.reserve(kFirstBlock);
+    columnFormats.reserve(kFirstBlock);
+  }
   columnNames.emplace_back(name);
   columnValues.emplace_back();
   previousValues.emplace_back();

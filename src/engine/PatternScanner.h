@@ -18,8 +18,12 @@ inline constexpr int kMaxPatternNesting = 200;
 inline constexpr int32_t kErrorNestingTooDeep = 92;
 
 // No single value grows beyond this many characters; a repeater or # that
-// would pass it appends nothing and sets error 93.
-inline constexpr size_t kMaxValueLength = size_t{64} << 20;
+// would pass it appends nothing and sets error 93. A build may lower it
+// (the fuzzing build does, so that huge values do not slow the search).
+#ifndef BRINDLEMARK_MAX_VALUE_LENGTH
+#define BRINDLEMARK_MAX_VALUE_LENGTH (size_t{64} << 20)
+#endif
+inline constexpr size_t kMaxValueLength = BRINDLEMARK_MAX_VALUE_LENGTH;
 inline constexpr int32_t kErrorValueTooLong = 93;
 
 // Appends the value of `pattern` to out. Errors go to the engine's error

@@ -88,22 +88,12 @@ bool ParseConversion(std::string_view fmt, size_t start, Conversion &conv) {
          conv.letter == 's';
 }
 
-int64_t RealToInt(double r) {
-  if (std::isnan(r))
-    return 0;
-  if (r >= 9.2233720368547758e18)
-    return std::numeric_limits<int64_t>::max();
-  if (r <= -9.2233720368547758e18)
-    return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(r);
-}
-
 int64_t AsInt(const Value &v) {
   switch (v.kind) {
   case Kind::Int:
     return v.integer;
   case Kind::Real:
-    return RealToInt(v.real);
+    return TruncateToInt64(v.real);
   case Kind::Text:
     break;
   }

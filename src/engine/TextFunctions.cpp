@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/NumberText.h"
 #include "engine/PatternEngine.h"
@@ -27,6 +28,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum))
+    return a < 0 ? std::numeric_limits<int64_t>::min()
+                 : std::numeric_limits<int64_t>::max();
+  return sum;
 }
 
 bool IsAlnum(char c) {
@@ -121,23 +130,28 @@ void FnRString(const CallArgs &call, std::string &out) {
   out.clear();
   if (p.size() < 2)
     return;
-  int64_t min = std::max<int64_t>(0, ReadInt64(p[0]));
-  int64_t max = std::max(min, ReadInt64(p[1]));
+  // Lengths beyond the cap would be cut to it anyway; capping first keeps
+  // the span of the draw from overflowing.
+  constexpr int64_t kCap = int64_t(kMaxTextFunctionValue);
+  int64_t min = std::clamp<int64_t>(ReadInt64(p[0]), 0, kCap);
+  int64_t max = std::clamp<int64_t>(ReadInt64(p[1]), min, kCap);
   int64_t upper = p.size() > 2 ? ReadInt64(p[2]) : 5;
   int64_t blank = p.size() > 3 ? ReadInt64(p[3]) : 5;
   int64_t punct = p.size() > 4 ? ReadInt64(p[4]) : 0;
+  // The draw d lies in 0..99, so saturated sums compare as the true ones.
+  const int64_t toBlank = SaturatingAdd(punct, blank);
+  const int64_t toUpper = SaturatingAdd(toBlank, upper);
   int64_t length = max > min ? min + RandomBelow64(max - min + 1) : min;
-  length = std::min<int64_t>(length, int64_t(kMaxTextFunctionValue));
   out.reserve(static_cast<size_t>(length));
   for (int64_t i = 0; i < length; ++i) {
     int d = RandomBelow(100);
     if (d < punct)
       out.push_back(".,?!"[RandomBelow(4)]);
-    else if (d < punct + blank)
+    else if (d < toBlank)
       out.push_back(' ');
     else
-      out.push_back(static_cast<char>(
-          (d < punct + blank + upper ? 'A' : 'a') + RandomBelow(26)));
+      out.push_back(
+          static_cast<char>((d < toUpper ? 'A' : 'a') + RandomBelow(26)));
   }
 }
 
@@ -154,7 +168,8 @@ void FnUpper(const CallArgs &call, std::string &out) {
   out.clear();
   if (call.params.empty())
     return;
-  out = Value(call.engine, call.params[0]);
+  // Straight into out: its storage is reused from call to call.
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   for (char &c : out)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -163,7 +178,7 @@ void FnLower(const CallArgs &call, std::string &out) {
   out.clear();
   if (call.params.empty())
     return;
-  out = Value(call.engine, call.params[0]);
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   for (char &c : out)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
@@ -180,7 +195,7 @@ void FnTruncate(const CallArgs &call, std::string &out) {
         107, "Truncate: string size must be positive integer value.");
     return;
   }
-  out = Value(call.engine, call.params[0]);
+  call.engine.Evaluate(out, -1, call.params[0], nullptr);
   if (static_cast<uint64_t>(n) < out.size())
     out.resize(static_cast<size_t>(n));
 }

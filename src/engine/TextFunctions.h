@@ -7,11 +7,12 @@
 #include <string>
 
 #include "engine/FunctionTable.h"
+#include "engine/PatternScanner.h"
 
 namespace bm {
 
 // No text function builds a value longer than this.
-inline constexpr size_t kMaxTextFunctionValue = size_t{64} << 20;
+inline constexpr size_t kMaxTextFunctionValue = kMaxValueLength;
 // $Pattern inside $Pattern deeper than this yields "".
 inline constexpr int kMaxPatternFunctionDepth = 64;
 // $Geometry writes at most this many items.

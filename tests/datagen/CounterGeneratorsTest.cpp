@@ -97,6 +97,9 @@ TEST_F(CounterGeneratorsTest, IncTimeSequences) {
        {"00:00:10", "23:59:55", "23:59:40"}},
       {{"HH:MM", "00:10", "-1", "H"}, {"00:10", "23:10"}},
       {{"HH-MM"}, {"00-00", "00-00"}},
+      // The step is a 32-bit number: larger ones are held at its limit.
+      {{"HH:MM:SS", "00:00:30", "9223372036854775807", "S"},
+       {"00:00:30", "03:14:37", "06:28:44"}},
   };
   for (const Case &c : cases) {
     std::string label;

@@ -142,6 +142,16 @@ TEST_F(ExprEvaluatorTest, HostileInputIsDefined) {
     nestedCalls += "$$(";
   nestedCalls += "1" + std::string(10000, ')');
   Calc(nestedCalls); // stopped by the engine's nesting limit
+  // Both limits at once: calls nested as deep as the engine allows, each
+  // with parentheses nested as deep as one calculation allows.
+  std::string both;
+  for (int i = 0; i < 250; ++i)
+    both += "$$(" + std::string(190, '(');
+  both += "1";
+  for (int i = 0; i < 250; ++i)
+    both += std::string(190, ')') + ")";
+  Calc(both);
+  EXPECT_NE(engine.errorCode, 0); // raised by an inner calculation
   // More operands than the stack holds: later pushes are dropped.
   std::string wide;
   for (int i = 0; i < 150; ++i)

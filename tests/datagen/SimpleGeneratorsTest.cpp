@@ -130,6 +130,10 @@ TEST_F(SimpleGeneratorsTest, WeightedListPairsParametersAndDropsUnpairedOne) {
   EXPECT_EQ(four.Cumulative(), (std::vector<uint16_t>{30}));
   ListData six({"false", "b", "20", "c", "30", "d", "50"}, engine, text, code);
   EXPECT_EQ(six.Cumulative(), (std::vector<uint16_t>{20, 50, 100}));
+  // Sums are kept in 16 bits: weights wrap, also the largest ones.
+  ListData huge({"0", "b", "5", "c", "9223372036854775807", "d", "-1"},
+                engine, text, code);
+  EXPECT_EQ(huge.Cumulative(), (std::vector<uint16_t>{5, 4, 3}));
   // Every draw goes to some item; over many draws the shares follow the
   // weights closely.
   std::map<std::string, int> counts;
@@ -183,6 +187,12 @@ TEST_F(SimpleGeneratorsTest, IfEvaluatesItsConditionOnEveryCall) {
   EXPECT_EQ(Next(yes), "b");
   EXPECT_EQ(yes.LastCondition(), "1");
   EXPECT_EQ(Next(no), "c");
+  // The calculation's own errors are not the generator's: they are dropped.
+  IfData broken({")", "b", "c"}, engine, text, code);
+  engine.ClearError();
+  EXPECT_EQ(Next(broken), "c");
+  EXPECT_EQ(engine.errorCode, 0);
+  EXPECT_EQ(engine.errorText, "");
 }
 
 TEST_F(SimpleGeneratorsTest, UniqueOfAConstantGivesItOnceThenEmpty) {

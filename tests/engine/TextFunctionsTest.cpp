@@ -49,6 +49,16 @@ TEST_F(TextFunctionsTest, RStringLengthsAndCharacterMix) {
       {{"4", "4", "0", "0", "100"}, 4, 4, ".,?!"},
       {{"-3", "-9", "0", "100"}, 0, 0, ""},
       {{"5", "2", "0", "0"}, 5, 5, "abcdefghijklmnopqrstuvwxyz"},
+      // Shares far beyond 100 must not overflow their sums.
+      {{"3", "8", "1099999999999999999999", "10", "10"},
+       3,
+       8,
+       " .,?!ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {{"2", "2", "-9223372036854775807", "9223372036854775807",
+        "9223372036854775807"},
+       2,
+       2,
+       ".,?!"},
   };
   for (const Case &c : cases) {
     for (int k = 0; k < 200; ++k) {
