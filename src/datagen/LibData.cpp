@@ -59,11 +59,12 @@ std::string LibData::Condition() const {
     return condition;
   const std::string name =
       condition.substr(referenceAt + 2, end - referenceAt - 2);
-  int column = engine.FindColumn(name);
-  if (column < 0)
+  size_t column = 0;
+  const PatternEngine *holder = engine.ResolveColumn(name, column);
+  if (!holder)
     return condition;
   return condition.substr(0, referenceAt) +
-         DoubleQuotes(engine.ColumnValue(static_cast<size_t>(column))) +
+         DoubleQuotes(holder->ColumnValue(column)) +
          condition.substr(end + 1);
 }
 

@@ -78,6 +78,8 @@ void PatternEngine::AddColumn(std::string_view name) {
     previousValues.reserve(kFirstBlock);
     columnFormats.reserve(kFirstBlock);
   }
+  if (firstColumn.find(name) == firstColumn.end())
+    firstColumn.emplace(std::string(name), static_cast<int>(columnNames.size()));
   columnNames.emplace_back(name);
   columnValues.emplace_back();
   previousValues.emplace_back();
@@ -85,10 +87,20 @@ void PatternEngine::AddColumn(std::string_view name) {
 }
 
 int PatternEngine::FindColumn(std::string_view name) const {
-  for (size_t i = 0; i < columnNames.size(); ++i)
-    if (columnNames[i] == name)
-      return static_cast<int>(i);
-  return -1;
+  auto it = firstColumn.find(name);
+  return it == firstColumn.end() ? -1 : it->second;
+}
+
+const PatternEngine *PatternEngine::ResolveColumn(std::string_view name,
+                                                  size_t &index) const {
+  for (const PatternEngine *e = this; e; e = e->outerColumns) {
+    int found = e->FindColumn(name);
+    if (found >= 0) {
+      index = static_cast<size_t>(found);
+      return e;
+    }
+  }
+  return nullptr;
 }
 
 void PatternEngine::Evaluate(std::string &out, int column,
@@ -113,6 +125,7 @@ void PatternEngine::Evaluate(std::string &out, int column,
 
 void PatternEngine::Clear() {
   columnNames.clear();
+  firstColumn.clear();
   columnValues.clear();
   previousValues.clear();
   columnFormats.clear();
@@ -154,6 +167,9 @@ std::unique_ptr<PatternEngine> PatternEngine::MakeSubEngine() const {
   sub->Initialize(EngineInit{ValueLibraryPath(), 0});
   sub->defaultLink = defaultLink; // borrowed: never destroyed by sub
   sub->ownsDefaultLink = false;
+  // A generator's patterns may name the columns of the row they serve; the
+  // generator, and with it the sub-engine, dies before this engine.
+  sub->outerColumns = this;
   return sub;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ValueGenerator.h"
@@ -106,6 +107,20 @@ public:
   size_t ColumnCount() const { return columnNames.size(); }
   // First column with that name, or -1.
   int FindColumn(std::string_view name) const;
+
+  // Column references by name also reach the columns of an enclosing
+  // engine: the engine of a repeated element serves its subtree, whose
+  // patterns may name the attributes of the elements around it. The outer
+  // engine must outlive this one.
+  void SetOuterColumns(const PatternEngine *outer) { outerColumns = outer; }
+  // The engine holding the first column called name, here or outside, with
+  // the column's index in `index`; null when there is none.
+  const PatternEngine *ResolveColumn(std::string_view name,
+                                     size_t &index) const;
+  // True when this engine or an enclosing one has columns.
+  bool HasColumns() const {
+    return !columnNames.empty() || (outerColumns && outerColumns->HasColumns());
+  }
   const std::string &ColumnName(size_t i) const { return columnNames[i]; }
   const std::string &ColumnValue(size_t i) const { return columnValues[i]; }
   const std::string &PreviousValue(size_t i) const { return previousValues[i]; }
@@ -147,6 +162,15 @@ private:
   int32_t generatorCounter = 0;
   std::vector<std::string> columnNames, columnValues, previousValues,
       columnFormats;
+  // First index of each column name, so that look-ups do not scan.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> firstColumn;
+  const PatternEngine *outerColumns = nullptr;
   bool creatingPass = true;
   bool seeded = false;
   std::vector<std::unique_ptr<ValueGenerator>> generators;

@@ -260,7 +260,7 @@ private:
 
   void Column() {
     size_t columns = engine.ColumnCount();
-    if (columns == 0) {
+    if (!engine.HasColumns()) {
       engine.SetError(700, "Column: definitions are not present.");
       return;
     }
@@ -285,13 +285,14 @@ private:
       }
       pos = j;
       std::string_view name = p.substr(i + 1, j - i - 1);
-      int found = engine.FindColumn(name);
-      if (found < 0) {
+      size_t found = 0;
+      const PatternEngine *holder = engine.ResolveColumn(name, found);
+      if (!holder) {
         engine.SetError(705, "Column: specified column '" + std::string(name) +
                                  "' not found.");
         return;
       }
-      AppendColumn(static_cast<size_t>(found), previous);
+      AppendColumn(*holder, found, previous);
       return;
     }
     if (p[i] >= '0' && p[i] <= '9') {
@@ -301,21 +302,21 @@ private:
         engine.SetError(702, "Column: invalid column index.");
         return;
       }
-      AppendColumn(static_cast<size_t>(n - 1), previous);
+      AppendColumn(engine, static_cast<size_t>(n - 1), previous);
       return;
     }
     engine.SetError(703, "Column: column name without quotation.");
     pos = i;
   }
 
-  void AppendColumn(size_t index, bool previous) {
+  void AppendColumn(const PatternEngine &holder, size_t index, bool previous) {
     const std::string &value =
-        previous ? engine.PreviousValue(index) : engine.ColumnValue(index);
+        previous ? holder.PreviousValue(index) : holder.ColumnValue(index);
     if (!HasRoom(value.size()))
       return;
     out.append(value);
     if (formatOut)
-      *formatOut = engine.ColumnFormat(index);
+      *formatOut = holder.ColumnFormat(index);
   }
 
   // False when the scan must stop (a call without its parameter list).

@@ -301,9 +301,9 @@ void FnVariables(const CallArgs &call, std::string &out) {
         size_t close = text.find('\'', i + 2);
         size_t end = close == std::string::npos ? text.size() : close;
         std::string name = text.substr(i + 2, end - (i + 2));
-        int column = engine.FindColumn(name);
-        if (column >= 0)
-          out += engine.ColumnValue(size_t(column));
+        size_t column = 0;
+        if (const PatternEngine *holder = engine.ResolveColumn(name, column))
+          out += holder->ColumnValue(column);
         else
           out += "@'" + name + "'";
         i = close == std::string::npos ? text.size() : close + 1;

@@ -398,6 +398,8 @@ void XMLGenerator::EnterNode(PatternEngine &engine, uint32_t nodeIndex) {
   frame.nodeIndex = nodeIndex;
   if (frame.node->Repeat > 1) {
     frame.ownEngine = MakeEngine();
+    // The subtree's patterns may still name the columns around it.
+    frame.ownEngine->SetOuterColumns(&engine);
     frame.engine = frame.ownEngine.get();
   } else {
     frame.engine = &engine;
@@ -511,9 +513,20 @@ void XMLGenerator::Generate(const std::string &path, PatternEngine &engine,
       MaskPasswords(*expanded, maskedExpanded) ? &maskedExpanded : expanded;
   CLog::State(kGenerateState, &path, loggedOptions, loggedExpanded);
 
-  if (!path.empty())
-    engine.AddColumn(path);
-  engine.Evaluate(valueText, evalCounter++, *expanded, nullptr);
+  // Each place of a repeated element has an engine of its own, so the
+  // column is the one this engine holds for the path, made on first use:
+  // the file-wide count would point past such an engine's table, and a
+  // second copy must update its column, not hide behind the first one's.
+  int column = -1;
+  if (!path.empty()) {
+    column = engine.FindColumn(path);
+    if (column < 0) {
+      engine.AddColumn(path);
+      column = static_cast<int>(engine.ColumnCount()) - 1;
+    }
+  }
+  ++evalCounter;
+  engine.Evaluate(valueText, column, *expanded, nullptr);
   if (engine.GetError(errorText) != 0) {
     ++expressionErrors;
     std::string maskedError;

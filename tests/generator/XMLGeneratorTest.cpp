@@ -222,6 +222,26 @@ TEST_F(XMLGeneratorTest, ValueRowRulesAndQuoting) {
             "<n raw=\"<b>&\" quoted=\"&amp;&quot;&#39;&gt;\" blank=\"\"></n>\n");
 }
 
+TEST_F(XMLGeneratorTest, ColumnReferencesReachAcrossRepeatedElements) {
+  // r holds an attribute; p is repeated, so it and its subtree have an
+  // engine of their own; q names p's current and previous value and r's.
+  Layout(false, false);
+  int r = Node("r", 0);
+  Attr(r, "b", 2, "rb");
+  int p = Node("p", r, "", 3);
+  Attr(p, "a", 2, "$Seq(<v1|v1>,1)");
+  Attr(p, "n", 2, "$Inc(1,1)");
+  int q = Node("q", p);
+  project.FindNode(q)->Attribute(0).AttrGen = 2;
+  project.FindNode(q)->Attribute(0).AttrOpt =
+      "@'p/n':@@'p/n':@'r/b':$IfR(99,@'p/n',x)";
+  EXPECT_EQ(RunOne(), "<r b=\"rb\">"
+                      "<p a=\"v1\" n=\"1\"><q>1::rb:1</q>\n</p>\n"
+                      "<p a=\"v1\" n=\"2\"><q>2:1:rb:2</q>\n</p>\n"
+                      "<p a=\"v1\" n=\"3\"><q>3:2:rb:3</q>\n</p>\n"
+                      "</r>\n");
+}
+
 TEST_F(XMLGeneratorTest, FillFactorsDrawOncePerRow) {
   Layout(false, false);
   const uint32_t copies = 3000;
