@@ -2,7 +2,7 @@
 
 #include "datagen/OwnedLink.h"
 #include "datagen/SourceParams.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/Random.h"
 
 namespace bm {

@@ -2,7 +2,7 @@
 
 #include "datagen/ExcelData.h"
 #include "datagen/OwnedLink.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 

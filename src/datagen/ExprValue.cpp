@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/DateTimeFormat.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {

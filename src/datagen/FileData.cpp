@@ -2,7 +2,7 @@
 
 #include "datagen/SourceFile.h"
 #include "datagen/SourceParams.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 

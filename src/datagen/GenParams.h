@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 

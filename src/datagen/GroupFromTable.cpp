@@ -1,7 +1,7 @@
 #include "datagen/GroupFromTable.h"
 
 #include "datagen/OwnedLink.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 

@@ -1,7 +1,7 @@
 #include "datagen/IfData.h"
 
 #include "datagen/ExprEvaluator.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {

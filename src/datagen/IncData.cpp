@@ -1,7 +1,7 @@
 #include "datagen/IncData.h"
 
 #include "datagen/DBLink.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/SafeFormat.h"
 

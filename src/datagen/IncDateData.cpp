@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/DateTimeFormat.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/DateTimeFormat.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {

@@ -1,7 +1,7 @@
 #include "datagen/LibGroupData.h"
 
 #include "GenTmpl/VLibrary.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"

@@ -1,6 +1,6 @@
 #include "datagen/ListData.h"
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 

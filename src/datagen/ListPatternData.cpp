@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 

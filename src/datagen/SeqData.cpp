@@ -1,6 +1,6 @@
 #include "datagen/SeqData.h"
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 
 namespace bm {

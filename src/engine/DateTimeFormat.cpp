@@ -3,7 +3,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {

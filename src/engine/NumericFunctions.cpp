@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/FunctionTable.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
 #include "engine/SafeFormat.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {

@@ -7,11 +7,12 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/PhraseSource.h"
 #include "engine/Random.h"
 #include "engine/SafeFormat.h"
+#include "shared/TextCase.h"
 
 namespace bm {
 namespace {
@@ -20,14 +21,6 @@ std::string Value(PatternEngine &engine, std::string_view pattern) {
   std::string v;
   engine.Evaluate(v, -1, pattern, nullptr);
   return v;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
@@ -257,7 +250,7 @@ void FnQuote(const CallArgs &call, std::string &out) {
           "integer", "decimal", "numeric", "smallint", "float", "real",
           "bigint",  "tinyint", "bit",     "double",   "date",  "time"};
       for (const char *name : kUnquoted)
-        if (EqualsNoCase(p[1], name))
+        if (EqualsIgnoringCase(p[1], name))
           quoted = false;
     }
   }

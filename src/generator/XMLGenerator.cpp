@@ -18,6 +18,7 @@
 #include "shared/Paths.h"
 #include "shared/PumpMessage.h"
 #include "shared/Settings.h"
+#include "shared/TextCase.h"
 
 namespace bm {
 namespace {
@@ -45,26 +46,13 @@ std::string Decimal(uint64_t value) {
 
 bool IsBlank(char c) { return c == ' '; }
 
-bool EqualsNoCase(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i])
-      return false;
-  }
-  return true;
-}
-
 // Position (1-based) of the password among the parameters of a database
 // function, 0 for any other name.
 int PasswordParameter(std::string_view name) {
   static constexpr std::pair<std::string_view, int> kCalls[] = {
       {"table", 7}, {"query", 5}, {"tablegroupc", 4}, {"querygroup", 6}};
   for (const auto &[keyword, position] : kCalls)
-    if (EqualsNoCase(name, keyword))
+    if (EqualsIgnoringCase(name, keyword))
       return position;
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "project/StructNode.h"
 
-#include <cctype>
+#include "shared/NumberText.h"
+
 #include <cstdio>
 
 namespace bm {
@@ -42,22 +43,9 @@ NodeAttribute *StructNode::FindAttribute(std::string_view name) {
 int StructNode::FillFromText(std::string_view fillText) {
   if (fillText.empty())
     return 100;
-  // The leading decimal number, read as the C library would (blanks, sign,
-  // digits); no digits give 0. Saturate so that long texts cannot overflow.
-  size_t i = 0;
-  while (i < fillText.size() && std::isspace(static_cast<unsigned char>(fillText[i])))
-    ++i;
-  bool negative = false;
-  if (i < fillText.size() && (fillText[i] == '+' || fillText[i] == '-'))
-    negative = fillText[i++] == '-';
-  long value = 0;
-  while (i < fillText.size() && std::isdigit(static_cast<unsigned char>(fillText[i]))) {
-    if (value < 1000)
-      value = value * 10 + (fillText[i] - '0');
-    ++i;
-  }
-  if (negative)
-    value = -value;
+  // The leading decimal number, read as the C library would; anything
+  // outside 0..100 (however long) counts as no usable fill.
+  int64_t value = ReadInt64(fillText);
   return (value >= 0 && value <= 100) ? static_cast<int>(value) : 100;
 }
 

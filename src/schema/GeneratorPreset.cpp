@@ -4,6 +4,7 @@
 #include <string>
 
 #include "project/StructNode.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {
@@ -65,21 +66,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Whether the C library's atoi would read a value other than 0: leading
-// blanks, an optional sign, then digits. Stops at the first nonzero digit,
-// so no overflow is possible.
-bool LeadingIntegerIsNonZero(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    ++i;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    if (text[i] != '0')
-      return true;
-  return false;
-}
-
 } // namespace
 
 const GeneratorPreset *GeneratorPreset::At(int index) {
@@ -116,7 +102,7 @@ void ChooseGenerator(const StructNode &node, NodeAttribute &row,
     }
   }
 
-  if (LeadingIntegerIsNonZero(sampleValue)) {
+  if (ReadInt64(sampleValue) != 0) {
     row.AttrGen = GeneratorPreset::kRandomInteger;
     if (key.find("year") != std::string::npos)
       row.AttrOpt = "$Rint(1950,2050)";

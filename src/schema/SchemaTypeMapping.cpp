@@ -5,40 +5,11 @@
 #include <string>
 
 #include "engine/Random.h"
+#include "shared/TextCase.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The leading decimal integer as the C library reads it (blanks, sign,
-// digits; none gives 0), saturated instead of overflowing.
-long long LeadingInteger(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    int digit = text[i] - '0';
-    if (value > (LLONG_MAX - digit) / 10) {
-      value = LLONG_MAX;
-      break;
-    }
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
 
 // Replaces the two "%s" of `text` with `first` and `second`.
 std::string FillTwo(std::string_view text, std::string_view first,
@@ -76,8 +47,8 @@ SchemaFacets WithoutLeadingDashes(const SchemaFacets &facets) {
 // followed by optional runs of 2, 4, 8 ... digits.
 std::string HexBinaryExpression(const SchemaFacets &facets) {
   constexpr long long kMaxOctets = 1 << 20;
-  long long low = LeadingInteger(facets.minLength);
-  long long high = LeadingInteger(facets.maxLength);
+  long long low = ReadInt64(facets.minLength);
+  long long high = ReadInt64(facets.maxLength);
   low = low < 0 ? 0 : (low > kMaxOctets ? kMaxOctets : low);
   high = high < low ? low : (high > kMaxOctets ? kMaxOctets : high);
   auto run = [](long long octets) {
@@ -171,12 +142,12 @@ std::pair<std::string, std::string> TypeBounds(const SchemaFacets &facets,
                                                bool integral) {
   std::string lower(defaultLower), upper(defaultUpper);
   if (!facets.minExclusive.empty()) {
-    long long v = LeadingInteger(facets.minExclusive);
+    long long v = ReadInt64(facets.minExclusive);
     lower = integral ? std::to_string(v == LLONG_MAX ? v : v + 1)
                      : facets.minExclusive;
   }
   if (!facets.maxExclusive.empty()) {
-    long long v = LeadingInteger(facets.maxExclusive);
+    long long v = ReadInt64(facets.maxExclusive);
     upper = integral ? std::to_string(v == -LLONG_MAX ? v : v - 1)
                      : facets.maxExclusive;
   }

@@ -10,19 +10,10 @@
 #include "schema/GeneratorPreset.h"
 #include "schema/SchemaTypeMapping.h"
 #include "shared/CLog.h"
+#include "shared/TextCase.h"
 
 namespace bm {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 bool Is(pugi::xml_node node, std::string_view bareName) {
   return MatchSchemaName(node.name(), bareName);

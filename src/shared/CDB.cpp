@@ -4,6 +4,7 @@
 #include "shared/OdbcDB.h"
 #include "shared/SpreadsheetDB.h"
 #include "shared/SqliteDB.h"
+#include "shared/TextCase.h"
 
 #include <cctype>
 #include <functional>
@@ -12,16 +13,6 @@ namespace bm {
 namespace {
 
 constexpr const char *kMask = "*****";
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
@@ -81,7 +72,7 @@ void ForEachPair(
 }
 
 bool IsPasswordKey(std::string_view key) {
-  return EqualsNoCase(key, "PWD") || EqualsNoCase(key, "PASSWORD");
+  return EqualsIgnoringCase(key, "PWD") || EqualsIgnoringCase(key, "PASSWORD");
 }
 
 } // namespace
@@ -124,7 +115,7 @@ std::string ConnectStringValue(std::string_view connectString,
   bool have = false;
   ForEachPair(connectString,
               [&](std::string_view k, std::string_view value, size_t) {
-                if (have || !EqualsNoCase(k, key))
+                if (have || !EqualsIgnoringCase(k, key))
                   return;
                 have = true;
                 if (value.size() >= 2 && value.front() == '{' &&

@@ -6,35 +6,12 @@
 
 #include "shared/CSysReg.h"
 #include "shared/Paths.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {
 
 constexpr const char *kSection = "Settings";
-
-// The C library's decimal reading (leading blanks, sign, digits; no digits
-// give 0), saturated to the range of int.
-int LeadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    negative = text[i++] == '-';
-  long long value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (value <= static_cast<long long>(INT_MAX) + 1)
-      value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (negative)
-    value = -value;
-  if (value > INT_MAX)
-    return INT_MAX;
-  if (value < INT_MIN)
-    return INT_MIN;
-  return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -82,7 +59,7 @@ bool _Settings::IsDeclared(std::string_view key) const {
 
 int _Settings::getInt(std::string_view key) const {
   const std::string *text = Current(key);
-  return text ? LeadingInt(*text) : 0;
+  return text ? ReadInt32(*text) : 0;
 }
 
 std::string _Settings::getStr(std::string_view key) const {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/DateTimeFormat.h"
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {

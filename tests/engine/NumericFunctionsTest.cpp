@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 namespace bm {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/NumberText.h"
+#include "shared/NumberText.h"
 
 #include <cctype>
 #include <cmath>

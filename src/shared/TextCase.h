@@ -1,0 +1,22 @@
+// Case-insensitive comparison of byte texts (ASCII letters), as names,
+// keywords and connection-string keys are compared.
+#pragma once
+
+#include <string_view>
+
+namespace bm {
+
+inline char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i]))
+      return false;
+  return true;
+}
+
+} // namespace bm
