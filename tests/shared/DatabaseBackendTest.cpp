@@ -72,6 +72,9 @@ struct Backend {
   std::function<bool(test::TempDir &, DBLink &, std::string &table)> open;
 };
 
+// Test listings name the back end instead of dumping its bytes.
+void PrintTo(const Backend &backend, std::ostream *os) { *os << backend.name; }
+
 bool OpenSqlite(test::TempDir &dir, DBLink &link, std::string &table) {
   std::string path = dir.File("people.db");
   test::MakeSqlite(path, "create table people (id integer, name text, note "
