@@ -191,3 +191,39 @@ TEST_F(ShippedLibrary, PatternsDrawFromTheLibrary) {
 
 } // namespace
 } // namespace bm
+
+namespace bm {
+namespace {
+
+// $Text without a phrase file reads the library's sentences of a language.
+TEST_F(ShippedLibrary, TextDrawsSentencesOfTheLanguage) {
+  RandomSeed(5);
+  std::string text;
+  for (const char *language : {"EN", "de"}) {
+    PatternEngine fresh; // the phrase list is filled once per engine
+    fresh.Initialize(EngineInit{file, 0});
+    fresh.Evaluate(text, -1, std::string("$Text(200,") + language + ")",
+                   nullptr);
+    ASSERT_EQ(fresh.errorCode, 0) << fresh.errorText;
+    ASSERT_FALSE(text.empty()) << language;
+    EXPECT_LE(text.size(), 200u);
+    // The first sentence of the value is a whole phrase of that language.
+    std::string upper = language;
+    for (char &c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size_t found = 0;
+    for (size_t cut = text.size(); cut > 0; --cut) {
+      if (cut < text.size() && text[cut] != ' ')
+        continue;
+      found = static_cast<size_t>(
+          Count("select count(*) from Phrases where Language='" + upper +
+                "' and Phrase='" + DoubledQuotes(text.substr(0, cut)) + "'"));
+      if (found)
+        break;
+    }
+    EXPECT_GE(found, 1u) << language << ": " << text;
+  }
+}
+
+} // namespace
+} // namespace bm
