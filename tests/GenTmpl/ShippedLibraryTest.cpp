@@ -169,11 +169,12 @@ TEST_F(ShippedLibrary, PatternsDrawFromTheLibrary) {
                     nullptr);
     ASSERT_EQ(engine.errorCode, 0) << engine.errorText;
     zips += !zip.empty();
-    if (!zip.empty())
+    if (!zip.empty()) {
       EXPECT_EQ(Count("select count(*) from ZipCodes where ZipCode='" + zip +
                       "' and City='" + DoubledQuotes(city) + "'"),
                 1)
           << city << " " << zip;
+    }
     engine.Evaluate(mail, -1,
                     "$Lib(FirstNames).$Lib(LastNames)\\@$Lib(Companies,Domain)",
                     nullptr);
