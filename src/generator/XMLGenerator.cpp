@@ -300,7 +300,7 @@ void XMLGenerator::PrepareForPreview(Project &previewProject) {
   SetLibraryPath();
   if (runEngine)
     runEngine->Initialize(EngineInit{ValueLibraryPath(), 0});
-  fileNumber.assign(1, '1'); // (assign from a literal trips a false -Wrestrict)
+  fileNumber.assign(1, '1'); // a literal here trips a false GCC 12 -Wrestrict
 }
 
 void XMLGenerator::BuildChildrenIndex() {
