@@ -114,27 +114,30 @@ double AsReal(const Value &v) {
 
 // Builds the C format for one sanitized conversion: only flags, capped
 // fields, the given length and the letter.
-size_t BuildSpec(const Conversion &conv, const char *length, char *spec) {
+size_t BuildDirective(const Conversion &conv, const char *length,
+                      char *directive) {
   size_t n = 0;
-  spec[n++] = '%';
+  directive[n++] = '%';
   for (char f : conv.flags)
     if (n < 12)
-      spec[n++] = f;
+      directive[n++] = f;
   if (conv.width >= 0)
-    n += static_cast<size_t>(std::snprintf(spec + n, 8, "%d", conv.width));
+    n += static_cast<size_t>(
+        std::snprintf(directive + n, 8, "%d", conv.width));
   if (conv.precision >= 0)
-    n += static_cast<size_t>(std::snprintf(spec + n, 9, ".%d", conv.precision));
+    n += static_cast<size_t>(
+        std::snprintf(directive + n, 9, ".%d", conv.precision));
   for (const char *p = length; *p; ++p)
-    spec[n++] = *p;
-  spec[n++] = conv.letter;
-  spec[n] = '\0';
+    directive[n++] = *p;
+  directive[n++] = conv.letter;
+  directive[n] = '\0';
   return n;
 }
 
 template <class T>
-void AppendPrintf(std::string &out, const char *spec, T arg) {
+void AppendPrintf(std::string &out, const char *directive, T arg) {
   char buffer[512];
-  int n = std::snprintf(buffer, sizeof buffer, spec, arg);
+  int n = std::snprintf(buffer, sizeof buffer, directive, arg);
   if (n < 0)
     return;
   if (static_cast<size_t>(n) < sizeof buffer) {
@@ -143,7 +146,7 @@ void AppendPrintf(std::string &out, const char *spec, T arg) {
   }
   size_t old = out.size();
   out.resize(old + static_cast<size_t>(n) + 1);
-  std::snprintf(out.data() + old, static_cast<size_t>(n) + 1, spec, arg);
+  std::snprintf(out.data() + old, static_cast<size_t>(n) + 1, directive, arg);
   out.resize(old + static_cast<size_t>(n));
 }
 
@@ -163,10 +166,10 @@ void AppendText(const Conversion &conv, std::string_view text,
 }
 
 void AppendInteger(const Conversion &conv, int64_t v, std::string &out) {
-  char spec[40];
+  char directive[40];
   if (conv.letter == 'c') {
-    BuildSpec(conv, "", spec);
-    AppendPrintf(out, spec, static_cast<int>(static_cast<unsigned char>(v)));
+    BuildDirective(conv, "", directive);
+    AppendPrintf(out, directive, static_cast<int>(static_cast<unsigned char>(v)));
     return;
   }
   bool isSigned = conv.letter == 'd' || conv.letter == 'i';
@@ -194,11 +197,11 @@ void AppendInteger(const Conversion &conv, int64_t v, std::string &out) {
   default:
     break;
   }
-  BuildSpec(conv, "ll", spec);
+  BuildDirective(conv, "ll", directive);
   if (isSigned)
-    AppendPrintf(out, spec, static_cast<long long>(v));
+    AppendPrintf(out, directive, static_cast<long long>(v));
   else
-    AppendPrintf(out, spec, static_cast<unsigned long long>(v));
+    AppendPrintf(out, directive, static_cast<unsigned long long>(v));
 }
 
 void AppendValue(const Conversion &conv, const Value &value,
@@ -226,9 +229,9 @@ void AppendValue(const Conversion &conv, const Value &value,
     AppendInteger(conv, AsInt(value), out);
     return;
   }
-  char spec[40];
-  BuildSpec(conv, "", spec);
-  AppendPrintf(out, spec, AsReal(value));
+  char directive[40];
+  BuildDirective(conv, "", directive);
+  AppendPrintf(out, directive, AsReal(value));
 }
 
 void Format(std::string_view fmt, const Value &value, std::string &out) {
