@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "datagen/CounterStart.h"
 #include "engine/DateTimeFormat.h"
 #include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
@@ -29,20 +30,8 @@ IncDateData::IncDateData(const std::vector<std::string> &params,
                          PatternEngine &engine, DBLink &, std::string &) {
   if (!params.empty() && !params[0].empty())
     format = params[0];
-  std::string startText;
-  if (params.size() > 1) {
-    startText = params[1];
-    if (!startText.empty() && startText[0] == '$') {
-      std::string value;
-      engine.Evaluate(value, -1, startText, nullptr);
-      startText = value;
-    }
-  } else {
-    startText = format;
-    ReplaceAll(startText, "YYYY", "1970");
-    ReplaceAll(startText, "DD", "01");
-    ReplaceAll(startText, "MM", "01");
-  }
+  std::string startText = CounterStartText(
+      params, engine, format, {{"YYYY", "1970"}, {"DD", "01"}, {"MM", "01"}});
   DateValue d = ReadDate(startText, format);
   day = d.day;
   month = d.month;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "datagen/CounterStart.h"
 #include "engine/DateTimeFormat.h"
 #include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
@@ -27,20 +28,8 @@ IncTimeData::IncTimeData(const std::vector<std::string> &params,
                          PatternEngine &engine, DBLink &, std::string &) {
   if (!params.empty() && !params[0].empty())
     format = params[0];
-  std::string startText;
-  if (params.size() > 1) {
-    startText = params[1];
-    if (!startText.empty() && startText[0] == '$') {
-      std::string value;
-      engine.Evaluate(value, -1, startText, nullptr);
-      startText = value;
-    }
-  } else {
-    startText = format;
-    ReplaceAll(startText, "HH", "00");
-    ReplaceAll(startText, "MM", "00");
-    ReplaceAll(startText, "SS", "00");
-  }
+  std::string startText = CounterStartText(
+      params, engine, format, {{"HH", "00"}, {"MM", "00"}, {"SS", "00"}});
   TimeValue t = ReadTime(startText, format);
   hours = t.hours;
   minutes = t.minutes;
