@@ -1,6 +1,7 @@
 #include "datagen/DBRecordGroup.h"
 
 #include "engine/Random.h"
+#include "datagen/GroupField.h"
 
 namespace bm {
 
@@ -32,13 +33,11 @@ void DBRecordGroup::NextValue(std::string &out) {
 }
 
 void DBRecordGroup::GetGroupValue(std::string &out, int32_t index) {
-  out.clear();
-  if (!ready || index < 1 || static_cast<size_t>(index) > columns.size())
+  if (!ready) {
+    out.clear();
     return;
-  const std::vector<std::string> &column =
-      columns[static_cast<size_t>(index - 1)];
-  if (currentRow < column.size())
-    out = column[currentRow];
+  }
+  GroupField(columns, currentRow, index, out);
 }
 
 } // namespace bm

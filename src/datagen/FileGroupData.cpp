@@ -5,6 +5,7 @@
 #include "shared/NumberText.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
+#include "datagen/GroupField.h"
 
 namespace bm {
 
@@ -90,13 +91,11 @@ void FileGroupData::NextValue(std::string &out) {
 }
 
 void FileGroupData::GetGroupValue(std::string &out, int32_t index) {
-  out.clear();
-  if (!ready || index < 1 || static_cast<size_t>(index) > columns.size())
+  if (!ready) {
+    out.clear();
     return;
-  const std::vector<std::string> &column =
-      columns[static_cast<size_t>(index - 1)];
-  if (currentRow < column.size())
-    out = column[currentRow];
+  }
+  GroupField(columns, currentRow, index, out);
 }
 
 } // namespace bm

@@ -5,6 +5,7 @@
 #include "datagen/SharedLibrary.h"
 #include "engine/PatternEngine.h"
 #include "engine/Random.h"
+#include "datagen/GroupField.h"
 
 namespace bm {
 
@@ -43,12 +44,11 @@ void LibGroupData::NextValue(std::string &out) {
 }
 
 void LibGroupData::GetGroupValue(std::string &out, int32_t index) {
-  out.clear();
-  if (!ready || index < 1 || static_cast<size_t>(index) > columns.size())
+  if (!ready) {
+    out.clear();
     return;
-  const std::vector<std::string> &column = columns[static_cast<size_t>(index - 1)];
-  if (row < column.size())
-    out = column[row];
+  }
+  GroupField(columns, row, index, out);
 }
 
 } // namespace bm
