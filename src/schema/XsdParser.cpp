@@ -326,43 +326,34 @@ void XsdParser::ReadAttributeGroupReference(pugi::xml_node node,
 }
 
 void XsdParser::ReadSequence(pugi::xml_node node, SchemaItem &target) {
-  NESTED_OR_RETURN();
-  ForEachElement(node, [&](pugi::xml_node child) {
-    if (Is(child, "element")) {
-      SchemaItem item(SchemaItem::Kind::Element);
-      ReadElement(child, item);
-      target.children.push_back(std::move(item));
-    } else if (Is(child, "choice")) {
-      SchemaItem item(SchemaItem::Kind::Choice);
-      ReadChoice(child, item);
-      target.children.push_back(std::move(item));
-    } else if (Is(child, "sequence")) {
-      SchemaItem item(SchemaItem::Kind::Sequence);
-      ReadSequence(child, item);
-      target.children.push_back(std::move(item));
-    } else if (Is(child, "group")) {
-      ReadGroupReference(child, target.children);
-    } else if (Is(child, "any")) {
-      target.children.emplace_back(SchemaItem::Kind::Any);
-    }
-  });
+  ReadParticles(node, target.children, /*choices=*/true);
 }
 
 void XsdParser::ReadChoice(pugi::xml_node node, SchemaItem &target) {
+  // A choice directly inside a choice is not read.
+  ReadParticles(node, target.alternatives, /*choices=*/false);
+}
+
+void XsdParser::ReadParticles(pugi::xml_node node,
+                              std::vector<SchemaItem> &into, bool choices) {
   NESTED_OR_RETURN();
   ForEachElement(node, [&](pugi::xml_node child) {
     if (Is(child, "element")) {
       SchemaItem item(SchemaItem::Kind::Element);
       ReadElement(child, item);
-      target.alternatives.push_back(std::move(item));
+      into.push_back(std::move(item));
+    } else if (choices && Is(child, "choice")) {
+      SchemaItem item(SchemaItem::Kind::Choice);
+      ReadChoice(child, item);
+      into.push_back(std::move(item));
     } else if (Is(child, "sequence")) {
       SchemaItem item(SchemaItem::Kind::Sequence);
       ReadSequence(child, item);
-      target.alternatives.push_back(std::move(item));
+      into.push_back(std::move(item));
     } else if (Is(child, "group")) {
-      ReadGroupReference(child, target.alternatives);
+      ReadGroupReference(child, into);
     } else if (Is(child, "any")) {
-      target.alternatives.emplace_back(SchemaItem::Kind::Any);
+      into.emplace_back(SchemaItem::Kind::Any);
     }
   });
 }

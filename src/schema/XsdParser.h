@@ -69,6 +69,9 @@ private:
   void ReadAttributeGroupReference(pugi::xml_node node, SchemaItem &target);
   void ReadSequence(pugi::xml_node node, SchemaItem &target);
   void ReadChoice(pugi::xml_node node, SchemaItem &target);
+  // The particles of a sequence or choice; `choices` admits nested choices.
+  void ReadParticles(pugi::xml_node node, std::vector<SchemaItem> &into,
+                     bool choices);
   void ReadAll(pugi::xml_node node, SchemaItem &target);
   void ReadComplexContent(pugi::xml_node node, SchemaItem &target);
   void ReadSimpleContent(pugi::xml_node node, SchemaItem &target);
