@@ -158,9 +158,7 @@ void XsdParser::ReadElement(pugi::xml_node node, SchemaItem &target) {
     } else if (Is(child, "simpleType")) {
       ReadSimpleType(child, target);
     } else if (Is(child, "attribute")) {
-      SchemaAttribute attribute(SchemaItem::Kind::Attribute);
-      ReadAttribute(child, attribute);
-      target.attributes.push_back(std::move(attribute));
+      AppendAttribute(child, target);
     }
   });
 }
@@ -186,9 +184,7 @@ void XsdParser::ReadComplexType(pugi::xml_node node, SchemaItem &target) {
     else if (Is(child, "group"))
       ReadGroupReference(child, target.children);
     else if (Is(child, "attribute")) {
-      SchemaAttribute attribute(SchemaItem::Kind::Attribute);
-      ReadAttribute(child, attribute);
-      target.attributes.push_back(std::move(attribute));
+      AppendAttribute(child, target);
     }
   });
 }
@@ -309,13 +305,17 @@ void XsdParser::ReadAttributeGroupDefinition(pugi::xml_node node,
   }
   ForEachElement(node, [&](pugi::xml_node child) {
     if (Is(child, "attribute")) {
-      SchemaAttribute attribute(SchemaItem::Kind::Attribute);
-      ReadAttribute(child, attribute);
-      target.attributes.push_back(std::move(attribute));
+      AppendAttribute(child, target);
     } else if (Is(child, "attributeGroup")) {
       ReadAttributeGroupReference(child, target);
     }
   });
+}
+
+void XsdParser::AppendAttribute(pugi::xml_node node, SchemaItem &target) {
+  SchemaAttribute attribute(SchemaItem::Kind::Attribute);
+  ReadAttribute(node, attribute);
+  target.attributes.push_back(std::move(attribute));
 }
 
 void XsdParser::ReadAttributeGroupReference(pugi::xml_node node,
@@ -393,9 +393,7 @@ void XsdParser::ReadExtension(pugi::xml_node node, SchemaItem &target,
   target.base = AttributeExact(node, "base");
   ForEachElement(node, [&](pugi::xml_node child) {
     if (Is(child, "attribute")) {
-      SchemaAttribute attribute(SchemaItem::Kind::Attribute);
-      ReadAttribute(child, attribute);
-      target.attributes.push_back(std::move(attribute));
+      AppendAttribute(child, target);
     } else if (Is(child, "attributeGroup")) {
       ReadAttributeGroupReference(child, target);
     } else if (!complex) {

@@ -63,6 +63,8 @@ private:
   void ReadComplexType(pugi::xml_node node, SchemaItem &target);
   void ReadSimpleType(pugi::xml_node node, SchemaItem &target);
   void ReadAttribute(pugi::xml_node node, SchemaAttribute &target);
+  // Reads an attribute declaration and appends it to target's rows.
+  void AppendAttribute(pugi::xml_node node, SchemaItem &target);
   void ReadGroup(pugi::xml_node node, SchemaItem &target);
   void ReadGroupReference(pugi::xml_node node, std::vector<SchemaItem> &into);
   void ReadAttributeGroupDefinition(pugi::xml_node node, SchemaItem &target);
