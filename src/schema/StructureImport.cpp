@@ -40,10 +40,7 @@ StructureImportResult LoadStructureFromSchema(Project &project,
                                               const std::string &path,
                                               XsdParser &parser,
                                               const SchemaRootChoice &root) {
-  CLog::State("PgStructure::LoadFromDTD", 1);
-  struct Leave {
-    ~Leave() { CLog::State(nullptr, 0); }
-  } leave;
+  CLog::Scope trace("PgStructure::LoadFromDTD");
 
   DiscardStructure(project);
   XmlDocumentReader reader;
@@ -88,10 +85,7 @@ StructureImportResult LoadStructureFromSchema(Project &project,
 
 StructureImportResult LoadStructureFromSample(Project &project,
                                               const std::string &path) {
-  CLog::State("PgStructure::LoadFromExample", 1);
-  struct Leave {
-    ~Leave() { CLog::State(nullptr, 0); }
-  } leave;
+  CLog::Scope trace("PgStructure::LoadFromExample");
 
   DiscardStructure(project);
   XmlDocumentReader reader;

@@ -26,6 +26,15 @@ public:
   // Enters (enter = 1, name given) or leaves (name null, enter = 0) a traced
   // operation. `name` must outlive the matching leave.
   static void State(const char *name, int enter);
+
+  // Traces the operation `name` for the lifetime of the object.
+  class Scope {
+  public:
+    explicit Scope(const char *name) { State(name, 1); }
+    ~Scope() { State(nullptr, 0); }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+  };
   // Enters an operation whose crash-report text is `format` with up to three
   // %s filled from the given strings; nothing is formatted unless a crash
   // report is written. All pointers must outlive the matching leave.
