@@ -10,33 +10,12 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-// Line and column (both from 1) of a byte offset, counted over `text`.
-std::string Position(std::string_view text, size_t offset) {
-  if (offset > text.size())
-    offset = text.size();
+// Line and column (both from 1) reached after the bytes fed so far.
+struct LineCounter {
   size_t line = 1, column = 1;
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return " at line " + std::to_string(line) + ", column " +
-         std::to_string(column);
-}
-
-// Same, reading the file in blocks so that a large file is not held twice.
-std::string FilePosition(const std::string &path, size_t offset) {
-  std::ifstream in(path, std::ios::binary);
-  size_t line = 1, column = 1, seen = 0;
-  char block[65536];
-  while (seen < offset && in) {
-    in.read(block, sizeof block);
-    size_t got = static_cast<size_t>(in.gcount());
-    for (size_t i = 0; i < got && seen < offset; ++i, ++seen) {
-      if (block[i] == '\n') {
+  void Feed(const char *bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (bytes[i] == '\n') {
         ++line;
         column = 1;
       } else {
@@ -44,8 +23,34 @@ std::string FilePosition(const std::string &path, size_t offset) {
       }
     }
   }
-  return " at line " + std::to_string(line) + ", column " +
-         std::to_string(column);
+  std::string Text() const {
+    return " at line " + std::to_string(line) + ", column " +
+           std::to_string(column);
+  }
+};
+
+// The position of a byte offset, counted over `text`.
+std::string Position(std::string_view text, size_t offset) {
+  LineCounter counter;
+  counter.Feed(text.data(), offset > text.size() ? text.size() : offset);
+  return counter.Text();
+}
+
+// Same, reading the file in blocks so that a large file is not held twice.
+std::string FilePosition(const std::string &path, size_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  LineCounter counter;
+  size_t seen = 0;
+  char block[65536];
+  while (seen < offset && in) {
+    in.read(block, sizeof block);
+    size_t got = static_cast<size_t>(in.gcount());
+    if (got > offset - seen)
+      got = offset - seen;
+    counter.Feed(block, got);
+    seen += got;
+  }
+  return counter.Text();
 }
 
 } // namespace
