@@ -134,7 +134,8 @@ public:
 
   ExprEvaluator &Evaluator();
 
-  // Per-engine state of a function family, created on first use by `make`.
+  // Per-engine state of a function family, kept in `slot` and made on first
+  // use.
   template <class T> T &Extension(std::unique_ptr<EngineExtension> &slot) {
     if (!slot)
       slot = std::make_unique<T>();
